@@ -10,11 +10,11 @@ if(QUILLBOX_TSAN)
   target_link_options(quillbox_warnings INTERFACE -fsanitize=thread)
 endif()
 
-# quillbox_layer(NAME <target> DIRS <subdirs...> LIBS <libs...>)
+# quillbox_layer(NAME <target> DIRS <subdirs...> LIBS <libs...> [AUTOMOC])
 # Every .cpp/.h under the listed folders (relative to the current source dir,
 # "." for the folder itself) belongs to the layer's library.
 function(quillbox_layer)
-  cmake_parse_arguments(QL "" "NAME" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(QL "AUTOMOC" "NAME" "DIRS;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS QL_DIRS)
     file(GLOB found CONFIGURE_DEPENDS
@@ -35,6 +35,9 @@ function(quillbox_layer)
   add_library(${QL_NAME} STATIC ${sources})
   target_include_directories(${QL_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${QL_NAME} PUBLIC ${QL_LIBS} PRIVATE quillbox_warnings)
+  if(QL_AUTOMOC)
+    set_target_properties(${QL_NAME} PROPERTIES AUTOMOC ON AUTORCC ON)
+  endif()
 endfunction()
 
 # quillbox_add_test(NAME <binary> DIRS <subdirs...> LIBS <libs...> [QT_MAIN])
