@@ -63,6 +63,9 @@ function(quillbox_add_test)
   target_include_directories(${QT_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${QT_NAME} PRIVATE ${QT_LIBS} ${main_lib} quillbox_warnings)
   target_compile_definitions(${QT_NAME} PRIVATE QUILLBOX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(QT_QT_MAIN)
+    set_target_properties(${QT_NAME} PROPERTIES AUTOMOC ON)
+  endif()
   gtest_discover_tests(${QT_NAME}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
