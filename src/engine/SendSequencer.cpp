@@ -151,8 +151,13 @@ void SendSequencer::ftmTimerTimer()
 
 bool SendSequencer::WaitForHandOver()
 {
-    for (;;) {
-        timers_.processMessages();
+    // What is pending is handled first and the flags checked before waiting
+    // for the next event, so that a slot that is already free costs no wait.
+    for (bool first = true;; first = false) {
+        if (first)
+            timers_.processPending();
+        else
+            timers_.processMessages();
         if (s_.stopRequested) {
             s_.stopRequested = false;
             while (!s_.betweenChars)

@@ -194,3 +194,11 @@ void RealTimerService::processMessages()
     }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
+
+bool RealTimerService::processPending()
+{
+    nominal_.reset();
+    bool any = deliverQueued(false);
+    QCoreApplication::processEvents();
+    return any;
+}

@@ -29,6 +29,7 @@ public:
     TimerEventId callAt(TimeMs atMs, Action action) override;
     void post(Action action) override;
     void processMessages() override;
+    bool processPending() override;
     bool isVirtual() const override { return false; }
 
     /// The monotonic clock itself, without the nominal-time override.

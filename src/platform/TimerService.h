@@ -44,6 +44,10 @@ public:
     /// loop); virtual mode then jumps to the next deadline.
     virtual void processMessages() = 0;
 
+    /// Delivers only what is pending now and returns at once: never waits,
+    /// and in virtual mode never moves time. Returns whether anything ran.
+    virtual bool processPending() = 0;
+
     /// The smallest and largest period setEvent accepts.
     virtual uint32_t minPeriodMs() const { return 1; }
     virtual uint32_t maxPeriodMs() const { return 65535; }

@@ -146,6 +146,15 @@ void VirtualTimerService::processMessages()
     deliverPending();
 }
 
+bool VirtualTimerService::processPending()
+{
+    nominal_.reset();
+    if (pumpQt_ && QCoreApplication::instance())
+        QCoreApplication::processEvents();
+    queueDue(now_);
+    return deliverPending();
+}
+
 void VirtualTimerService::runUntil(TimeMs atMs)
 {
     // A marker event guarantees the pump has something to jump to.

@@ -32,6 +32,7 @@ public:
     TimerEventId callAt(TimeMs atMs, Action action) override;
     void post(Action action) override;
     void processMessages() override;
+    bool processPending() override;
     bool isVirtual() const override { return true; }
 
     /// Lets `durationMs` pass inside the current handler, as a slow handler
