@@ -256,9 +256,14 @@ bool SendSequencer::KeyText(std::string_view text, bool withStartSignal, uint16_
         if (SendChar(uint8_t(c)))
             return false;
     }
-    // Once more to see the last character loaded, once more to see it keyed.
-    if (WaitForHandOver() || WaitForHandOver())
-        return false;
+    // Twice more with the last character left in the slot: the first hand-over
+    // shows it loaded, the second shows it keyed completely (and its repeat
+    // is never begun, because FinishRun stops the timer at once).
+    for (int i = 0; i < 2; ++i) {
+        if (WaitForHandOver())
+            return false;
+        s_.charTaken = false;
+    }
     host_.FinishRun();
     return true;
 }

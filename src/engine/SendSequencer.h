@@ -93,10 +93,10 @@ public:
     /// Continue: the next element starts one Interval later.
     void Resume();
 
-    /// Keys `text` from start to end as the listen buttons and the farewell
-    /// do (interval 80, no start signal, a final blank is appended so the
-    /// last character is keyed completely). Timing and tone output must be
-    /// prepared. Returns false when stopped.
+    /// Keys `text` from start to end and returns when its last character has
+    /// been keyed completely (the end of a practice run: the last character
+    /// is waited for twice). Timing and tone output must be prepared.
+    /// Returns false when stopped or closed.
     bool KeyText(std::string_view text, bool withStartSignal = false,
                  uint16_t firstIntervalMs = kListenStartIntervalMs);
 

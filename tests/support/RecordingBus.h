@@ -1,0 +1,64 @@
+#pragma once
+// A port bus that records every write with the clock's time, for tests of
+// code that drives the sound hardware. Reads answer from a small table.
+
+#include "platform/Clock.h"
+#include "platform/PortBus.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+struct PortWrite {
+    TimeMs timeMs;
+    uint16_t port;
+    uint8_t value;
+    bool operator==(const PortWrite&) const = default;
+};
+
+class RecordingBus : public PortBus {
+public:
+    explicit RecordingBus(const Clock* clock = nullptr) : clock_(clock) {}
+
+    void out(uint16_t port, uint8_t value) override
+    {
+        writes.push_back({clock_ ? clock_->nowMs() : 0, port, value});
+        if (port == 0x61)
+            readValues[0x61] = value;   // the gate port reads back what was written
+    }
+    uint8_t in(uint16_t port) override
+    {
+        auto it = readValues.find(port);
+        return it == readValues.end() ? 0xFF : it->second;
+    }
+
+    /// Writes to one port, in order.
+    std::vector<PortWrite> writesTo(uint16_t port) const
+    {
+        std::vector<PortWrite> r;
+        for (const PortWrite& w : writes)
+            if (w.port == port)
+                r.push_back(w);
+        return r;
+    }
+
+    /// (register, value) pairs written through a select/data port pair.
+    std::vector<std::pair<uint8_t, uint8_t>> registerWrites(uint16_t selectPort) const
+    {
+        std::vector<std::pair<uint8_t, uint8_t>> r;
+        int reg = -1;
+        for (const PortWrite& w : writes) {
+            if (w.port == selectPort)
+                reg = w.value;
+            else if (w.port == selectPort + 1 && reg >= 0)
+                r.emplace_back(uint8_t(reg), w.value);
+        }
+        return r;
+    }
+
+    std::vector<PortWrite> writes;
+    std::map<uint16_t, uint8_t> readValues{{0x61, 0x30}};
+
+private:
+    const Clock* clock_;
+};
