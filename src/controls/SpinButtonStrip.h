@@ -44,7 +44,7 @@ public:
     TTimerSpeedButton* upButton() const { return upButton_; }
     TTimerSpeedButton* downButton() const { return downButton_; }
     /// The button that carries the focus mark while the strip has the focus.
-    QAbstractButton* focusedButton() const { return focusedButton_; }
+    TTimerSpeedButton* focusedButton() const { return focusedButton_; }
 
     QSize sizeHint() const override;
 
@@ -59,9 +59,9 @@ protected:
                     QWidget* parent);
 
     /// Makes `button` the focusedButton (only for a strip that can take the focus).
-    void SetFocusedButton(QAbstractButton* button);
+    void SetFocusedButton(TTimerSpeedButton* button);
     /// A left press on one of the strip's buttons: focus mark and focus.
-    void buttonPressed(QAbstractButton* button);
+    void buttonPressed(TTimerSpeedButton* button);
 
     /// Places the buttons; called on every size change.
     virtual void AdjustButtons() = 0;
@@ -73,12 +73,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    void watchPresses(QAbstractButton* button);
-    void showFocusMark(QAbstractButton* button, bool on);
+    void watchPresses(TTimerSpeedButton* button);
+    bool canTakeFocus(const QWidget* widget) const;
 
     TTimerSpeedButton* upButton_ = nullptr;
     TTimerSpeedButton* downButton_ = nullptr;
-    QAbstractButton* focusedButton_ = nullptr;
+    TTimerSpeedButton* focusedButton_ = nullptr;
 
 private:
     QPixmap defaultUp_;

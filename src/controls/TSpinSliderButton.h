@@ -18,7 +18,7 @@ public:
     static QPixmap defaultUpGlyph();
     static QPixmap defaultDownGlyph();
 
-    QAbstractButton* sliderButton() const { return sliderButton_; }
+    TTimerSpeedButton* sliderButton() const { return sliderButton_; }
 
     /// The slider is held with the left button.
     bool SliderPressed() const { return sliderPressed_; }
@@ -41,7 +41,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAbstractButton* sliderButton_ = nullptr;
+    TTimerSpeedButton* sliderButton_ = nullptr;
     bool sliderPressed_ = false;
     int sliderPressedY_ = 0;
     int sliderMouseY_ = 0;
