@@ -1,0 +1,37 @@
+#include "platform/audio/AudioRenderer.h"
+
+AudioRenderer::AudioRenderer() : fmBlock_(SpeakerVoice::kMaxBlock, 0.0f) {}
+
+bool AudioRenderer::schedule(const ChipWrite& write, Frames dueAt)
+{
+    Frames applyAt = std::max(dueAt, lastApplyAt_);
+    ScheduledWrite s{write, dueAt, applyAt};
+    bool taken;
+    switch (write.port) {
+    case ChipPort::PitControl:
+    case ChipPort::PitCounter2:
+    case ChipPort::SpeakerGate:
+        taken = speaker_.schedule(s);
+        break;
+    default:
+        taken = fm_.schedule(s);
+        break;
+    }
+    if (taken)
+        lastApplyAt_ = applyAt;
+    return taken;
+}
+
+void AudioRenderer::render(float* out, int frames)
+{
+    while (frames > 0) {
+        int block = std::min(frames, SpeakerVoice::kMaxBlock);
+        speaker_.render(out, block, timing_);
+        fm_.render(fmBlock_.data(), block, timing_);
+        for (int i = 0; i < block; ++i)
+            out[i] += fmBlock_[size_t(i)];
+        out += block;
+        frames -= block;
+        cursor_ += Frames(block);
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The one owner of the emulated sound chips: the PC speaker and the FM
+// synthesiser. It applies every chip write at the frame it is due and mixes
+// both voices into one 48 kHz mono stream.
+//
+// A renderer belongs to the thread that calls render(): the audio thread of
+// the real-time sink, or the GUI thread for an offline render (WAV files,
+// tests). schedule() must be called on that same thread; writes from other
+// threads reach it through the real-time sink's queue.
+
+#include "platform/audio/AudioFrames.h"
+#include "platform/audio/ChipWrite.h"
+#include "platform/audio/FmVoice.h"
+#include "platform/audio/SpeakerVoice.h"
+#include "platform/audio/WriteTiming.h"
+
+#include <algorithm>
+#include <vector>
+
+class AudioRenderer {
+public:
+    /// How far beyond a block the writes must already be scheduled.
+    static constexpr Frames kLookahead{std::max(FmVoice::kLookaheadFrames, SpeakerVoice::kStepHalfWidth)};
+
+    AudioRenderer();
+
+    /// Takes a write due at frame `dueAt` of the stream. Writes are applied in
+    /// the order they are scheduled; one due before its predecessor waits for
+    /// it. False when the renderer cannot hold more writes (the caller keeps
+    /// it and tries again after the next render).
+    bool schedule(const ChipWrite& write, Frames dueAt);
+
+    /// The frame before which every write must be scheduled ahead of
+    /// render(frames).
+    Frames horizon(int frames) const { return cursor_ + Frames(frames) + kLookahead; }
+
+    /// Renders the next `frames` frames into `out` (overwriting it).
+    /// No allocation, lock or I/O.
+    void render(float* out, int frames);
+
+    /// The frame the next render() starts at.
+    Frames cursor() const { return cursor_; }
+
+    const WriteTimingStats& timing() const { return timing_; }
+
+private:
+    SpeakerVoice speaker_;
+    FmVoice fm_;
+    std::vector<float> fmBlock_;
+    Frames cursor_{0};
+    Frames lastApplyAt_{0};
+    WriteTimingStats timing_;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// One time-stamped write to a register of the emulated sound chips.
+//
+// The emulated bus decodes port addresses on the GUI thread; what crosses to
+// the renderer is already "which chip register, which value, at what time".
+
+#include "platform/Clock.h"
+
+#include <cstdint>
+
+/// The sound registers behind the emulated ports.
+enum class ChipPort : uint8_t {
+    PitControl,     ///< 8253/8254 control word (port 0x43)
+    PitCounter2,    ///< channel 2 count, low then high byte (port 0x42)
+    SpeakerGate,    ///< port 0x61: bit 0 gate of channel 2, bit 1 speaker data
+    OplAddress,     ///< FM register select, first register set
+    OplData,        ///< FM register data, first register set
+    OplAddress2,    ///< FM register select, second register set
+    OplData2,       ///< FM register data, second register set
+};
+
+struct ChipWrite {
+    TimeMs stampMs = 0;   ///< nominal time of the tick (or event) that wrote it
+    ChipPort port = ChipPort::PitControl;
+    uint8_t value = 0;
+};
+
+/// Where the emulated bus sends the writes that change the sound.
+class SoundSink {
+public:
+    virtual ~SoundSink() = default;
+
+    /// GUI thread: takes one write, in the order the program made them.
+    virtual void submit(const ChipWrite& write) = 0;
+};

@@ -1,0 +1,131 @@
+#include "platform/audio/FmVoice.h"
+
+extern "C" {
+#include <adplug/nukedopl.h>
+}
+#include <soxr.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int kChunk = 64;            // chip samples per resampler call
+constexpr size_t kReadyCapacity = 8192;
+
+// The first chip sample at or after output frame `frame`.
+int64_t chipSampleOf(Frames frame)
+{
+    int64_t n = frame.count() * FmVoice::kChipRateHz;
+    return n >= 0 ? (n + kOutputRateHz - 1) / kOutputRateHz : n / kOutputRateHz;
+}
+
+// The output frame at which chip sample `sample` is heard (rounded up).
+int64_t frameOfChipSample(int64_t sample)
+{
+    return (sample * kOutputRateHz + FmVoice::kChipRateHz - 1) / FmVoice::kChipRateHz;
+}
+
+} // namespace
+
+FmVoice::FmVoice(size_t queueCapacity)
+    : queue_(queueCapacity), chip_(std::make_unique<_opl3_chip>()), chipBuf_(kChunk),
+      resampled_(kChunk * 2 + 512), ready_(kReadyCapacity)
+{
+    OPL3_Reset(chip_.get(), kChipRateHz);
+
+    // Low latency matters more here than the last bit of stop band: the
+    // 16-bit quality with small transform blocks keeps the chip only a few
+    // milliseconds ahead of the output.
+    soxr_error_t error = nullptr;
+    soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    soxr_quality_spec_t quality = soxr_quality_spec(SOXR_LQ, 0);
+    soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    runtime.log2_min_dft_size = 8;
+    runtime.log2_large_dft_size = 8;
+    resampler_ = soxr_create(kChipRateHz, kOutputRateHz, 1, &error, &io, &quality, &runtime);
+    if (error || !resampler_)
+        throw std::runtime_error(std::string("FM resampler: ") + (error ? error : "not created"));
+}
+
+FmVoice::~FmVoice()
+{
+    soxr_delete(resampler_);
+}
+
+void FmVoice::applyDue(WriteTimingStats& stats)
+{
+    while (!queue_.empty()) {
+        const ScheduledWrite& s = queue_.front();
+        if (chipSampleOf(s.applyAt) > chipPos_)
+            return;
+        const ChipWrite& w = s.write;
+        switch (w.port) {
+        case ChipPort::OplAddress:
+            address_[0] = w.value;
+            break;
+        case ChipPort::OplData:
+            OPL3_WriteReg(chip_.get(), address_[0], w.value);
+            break;
+        case ChipPort::OplAddress2:
+            address_[1] = uint16_t(0x100 | w.value);
+            break;
+        case ChipPort::OplData2:
+            OPL3_WriteReg(chip_.get(), address_[1], w.value);
+            break;
+        default:
+            break;
+        }
+        stats.record(Frames(frameOfChipSample(chipPos_)) - s.dueAt);
+        queue_.pop();
+    }
+}
+
+void FmVoice::generateChunk(int chipSamples)
+{
+    int16_t frame[2];
+    for (int i = 0; i < chipSamples; ++i) {
+        OPL3_Generate(chip_.get(), frame);
+        chipBuf_[size_t(i)] = float(frame[0]) * kGain;   // both sides carry the voice
+    }
+    chipPos_ += chipSamples;
+
+    size_t offered = size_t(chipSamples);
+    const float* in = chipBuf_.data();
+    while (offered > 0) {
+        size_t used = 0, made = 0;
+        soxr_process(resampler_, in, offered, &used, resampled_.data(), resampled_.size(), &made);
+        for (size_t i = 0; i < made && readyCount_ < ready_.size(); ++i) {
+            ready_[(readyHead_ + readyCount_) % ready_.size()] = resampled_[i];
+            ++readyCount_;
+        }
+        in += used;
+        offered -= used;
+        if (used == 0 && made == 0)
+            break;
+    }
+}
+
+void FmVoice::render(float* out, int frames, WriteTimingStats& stats)
+{
+    int done = 0;
+    while (done < frames) {
+        while (readyCount_ > 0 && done < frames) {
+            out[done++] = ready_[readyHead_];
+            readyHead_ = (readyHead_ + 1) % ready_.size();
+            --readyCount_;
+        }
+        if (done == frames)
+            break;
+        applyDue(stats);
+        int chunk = kChunk;
+        if (!queue_.empty()) {
+            int64_t until = chipSampleOf(queue_.front().applyAt) - chipPos_;
+            if (until > 0 && until < chunk)
+                chunk = int(until);
+        }
+        generateChunk(chunk);
+    }
+    applyDue(stats);
+}

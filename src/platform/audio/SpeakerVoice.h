@@ -1,0 +1,76 @@
+#pragma once
+// PIT channel 2 and the speaker gate: the square wave of the PC speaker.
+//
+// Mode 3 of the 8253/8254 divides its 1193180 Hz clock by the count loaded
+// through port 0x42; the speaker sounds while both bits of port 0x61 are set.
+// Every edge of the wave is placed at its exact (fractional) time and drawn as
+// a band-limited step, so even a 6600 Hz tone has no audible aliasing. The
+// steps are centred on their instants: a tone switched on at frame F crosses
+// half its level at F, and so does its switch-off.
+//
+// Rendering thread only.
+
+#include "platform/audio/AudioFrames.h"
+#include "platform/audio/BoundedFifo.h"
+#include "platform/audio/WriteTiming.h"
+
+#include <cstdint>
+#include <vector>
+
+class SpeakerVoice {
+public:
+    static constexpr int kPitClockHz = 1193180;
+    /// Half the width of a band-limited step: its influence before and after
+    /// its instant, and so the look-ahead the voice needs.
+    static constexpr int kStepHalfWidth = 32;
+    /// Largest block rendered in one go.
+    static constexpr int kMaxBlock = 1024;
+    /// Peak level of the speaker's square wave (full scale 1.0).
+    static constexpr float kLevel = 0.2f;
+
+    explicit SpeakerVoice(size_t queueCapacity = 1024);
+
+    /// False when the voice's queue is full. Writes arrive in order of applyAt.
+    bool schedule(const ScheduledWrite& write) { return queue_.push(write); }
+
+    /// Renders the next `frames` frames (at most kMaxBlock) into `out`,
+    /// overwriting it, and applies the writes due up to kStepHalfWidth frames
+    /// beyond the block.
+    void render(float* out, int frames, WriteTimingStats& stats);
+
+    Frames cursor() const { return Frames(outCursor_); }
+
+private:
+    void apply(const ChipWrite& w, int64_t atU);
+    void advanceTo(int64_t untilU);
+    void startCounting(int64_t atU);
+    void emitLevelChange(int64_t atU);
+    float level() const;
+    void addStep(int64_t atU, float delta);
+
+    BoundedFifo<ScheduledWrite> queue_;
+
+    // Chip state
+    int access_ = 3;          // 1 low byte, 2 high byte, 3 low then high
+    int mode_ = 3;
+    bool lowByteNext_ = true;
+    uint8_t countLow_ = 0;
+    bool countLoaded_ = false;
+    uint32_t count_ = 0;
+    uint32_t pendingCount_ = 0;   // a new count taking effect at the next half-cycle
+    bool gate_ = false;
+    bool data_ = false;
+    bool running_ = false;
+    bool out2High_ = true;
+    int64_t nextToggleU_ = 0;
+    float lastLevel_ = 0.0f;
+
+    // Time in units of 1/59659 frame: a PIT clock is 2400 units, a frame 59659.
+    int64_t generatedToU_ = 0;
+
+    // Output: the sum of the steps not yet fully past.
+    int64_t outCursor_ = 0;
+    double settled_ = 0.0;          // sum of the steps that are fully past
+    std::vector<float> ripple_;     // the steps' band-limited transitions
+    std::vector<double> settle_;    // step heights, at the frame they are fully past
+};
