@@ -277,19 +277,29 @@ void TSpinSliderEdit::mouseReleaseEvent(QMouseEvent* event)
 
 void TSpinSliderEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = createStandardContextMenu();
+    // Our own menu, so that its editing entries follow the same rules as the
+    // keys. The texts are QLineEdit's, to get its translations.
+    auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (QAction* action : menu->actions()) {
-        const QString name = action->objectName();
-        if (name == QLatin1String("edit-paste")) {
-            action->disconnect();
-            action->setEnabled(mayEdit() && !QGuiApplication::clipboard()->text().isEmpty());
-            connect(action, &QAction::triggered, this, [this] { pasteLimited(false); });
-        } else if (name == QLatin1String("edit-cut") || name == QLatin1String("edit-undo")
-                   || name == QLatin1String("edit-redo") || name == QLatin1String("edit-delete")) {
-            if (!mayEdit())
-                action->setEnabled(false);
-        }
-    }
+    auto add = [&](const char* name, const char* text, QKeySequence::StandardKey key, bool enabled,
+                   auto slot) {
+        QAction* action = menu->addAction(QLineEdit::tr(text));
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(key);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    const bool editable = mayEdit();
+    const bool selected = hasSelectedText();
+    add("edit-undo", "&Undo", QKeySequence::Undo, editable && isUndoAvailable(), [this] { undo(); });
+    add("edit-redo", "&Redo", QKeySequence::Redo, editable && isRedoAvailable(), [this] { redo(); });
+    menu->addSeparator();
+    add("edit-cut", "Cu&t", QKeySequence::Cut, editable && selected && echoMode() == Normal, [this] { cut(); });
+    add("edit-copy", "&Copy", QKeySequence::Copy, selected && echoMode() == Normal, [this] { copy(); });
+    add("edit-paste", "&Paste", QKeySequence::Paste,
+        editable && !QGuiApplication::clipboard()->text().isEmpty(), [this] { pasteLimited(false); });
+    add("edit-delete", "Delete", QKeySequence::UnknownKey, editable && selected, [this] { del(); });
+    menu->addSeparator();
+    add("select-all", "Select All", QKeySequence::SelectAll, !text().isEmpty(), [this] { selectAll(); });
     menu->popup(event->globalPos());
 }

@@ -37,6 +37,7 @@ public:
     uint32_t repeatPauseMs() const;
 
     /// The service whose ticks drive the repeats; nullptr: Qt's timer.
+    /// The service must outlive the button.
     void setTimerService(TimerService* service);
     TimerService* timerService() const { return timerService_; }
 
