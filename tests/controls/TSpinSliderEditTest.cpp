@@ -358,3 +358,37 @@ TEST(SpinSliderButtonTest, DefaultGlyphsAreBlackTriangles)
 }
 
 } // namespace
+
+namespace {
+
+// The slider strip shares the keyboard and focus rules of the fast pair; as
+// a tab stop of its own (never inside the edit) it shows them too.
+TEST(SpinSliderButtonTest, KeyboardOfAStripThatIsATabStop)
+{
+    TestHost host;
+    TSpinSliderButton strip(&host);
+    strip.setGeometry(10, 10, 15, 26);
+    strip.setTabStop(true);
+    strip.show();
+    QSignalSpy ups(&strip, &SpinButtonStrip::upClicked);
+    QSignalSpy downs(&strip, &SpinButtonStrip::downClicked);
+    strip.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(strip.hasFocus());
+    EXPECT_TRUE(strip.upButton()->focusRect());
+
+    QTest::keyClick(&strip, Qt::Key_Space);
+    EXPECT_EQ(ups.count(), 1);
+    QTest::keyClick(&strip, Qt::Key_Down);
+    QTest::keyClick(&strip, Qt::Key_Space);
+    EXPECT_EQ(downs.count(), 2);
+    EXPECT_TRUE(strip.downButton()->focusRect());
+    EXPECT_FALSE(strip.upButton()->focusRect());
+
+    // Pressing the slider moves the mark to it; Space then clicks nothing.
+    QTest::mouseClick(strip.sliderButton(), Qt::LeftButton, {}, QPoint(7, 3));
+    EXPECT_TRUE(strip.sliderButton()->focusRect());
+    QTest::keyClick(&strip, Qt::Key_Space);
+    EXPECT_EQ(ups.count() + downs.count(), 3);
+}
+
+} // namespace
