@@ -1,0 +1,179 @@
+#include "app/TextCatalogue.h"
+
+#include "platform/Cp1252.h"
+
+#include <QFile>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Base numbers that have a caption in both languages.
+const std::set<uint16_t> kCaptionNumbers = {
+    10, 11, 12, 13, 14, 15, 100, 101, 102, 110, 120, 130, 140, 150, 160, 170, 180, 1010, 1015,
+    1020, 1030, 1040, 1050, 1100, 1110, 1120, 1130, 1140, 1150, 1160, 1170, 1180, 1190, 1200,
+    1210, 1220, 1230, 1240, 1300, 1400, 1410, 1420, 1430, 1440, 1450, 1451, 1460, 1461, 1490,
+    1600, 1610, 1620, 1630, 1640, 1650, 1660, 2010, 2020, 2030, 2510, 2520, 2530, 2540, 2550,
+    2560, 2570, 2580, 2590, 2600, 3010, 3020, 3030, 3040, 3050, 3060, 3100, 3110, 3120, 3130,
+    3140, 3150, 3200, 3300, 4010, 4020, 4030, 4040, 4050, 4051, 4070, 4080, 4090, 4100, 4110,
+    4200, 4300, 4310, 4320, 4321, 4330, 5100, 5110, 5120, 5130, 5140, 5150, 5160, 5170, 5180,
+    5185, 5190, 5200, 5210, 5220, 5230, 5240, 5250, 5260, 5270, 5280, 5290, 5300, 5310,
+};
+
+// Base numbers that have a hint in both languages.
+const std::set<uint16_t> kHintNumbers = {
+    10, 100, 110, 120, 152, 162, 164, 170, 172, 182, 1015, 1020, 1030, 1040, 1045, 1110, 1120,
+    1130, 1140, 1150, 1162, 1170, 1180, 1190, 1192, 1195, 1200, 1210, 1220, 1230, 1235, 1240,
+    1302, 1304, 1306, 1410, 1415, 1420, 1430, 1440, 1450, 1460, 1495, 1612, 1614, 1622, 1624,
+    1632, 1642, 1650, 1660, 2030, 2040, 2510, 2520, 2530, 2540, 2550, 2560, 3100, 3200, 3300,
+    4020, 4030, 4040, 5120, 5121, 5140, 5210, 5295, 5305, 5315,
+};
+
+QByteArray resourceBytes()
+{
+    QFile file(TextCatalogue::kResourcePath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(TextCatalogue, TheCompiledInFileReadsWithoutComplaint)
+{
+    const QByteArray bytes = resourceBytes();
+    ASSERT_FALSE(bytes.isEmpty()) << "catalogue not compiled in";
+    QStringList errors;
+    TextCatalogue::parse(bytes, &errors);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+
+    // and the file in the source tree is the one compiled in
+    QFile source(QStringLiteral(QUILLBOX_SOURCE_DIR "/resources/texts/catalogue.txt"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(source.readAll(), bytes);
+}
+
+TEST(TextCatalogue, HoldsEveryCaptionAndHintInBothLanguagesAndNothingElse)
+{
+    const TextCatalogue texts;
+    std::set<uint16_t> expected;
+    for (uint16_t n : kCaptionNumbers) {
+        expected.insert(n);
+        expected.insert(uint16_t(n + 10000));
+    }
+    for (uint16_t n : kHintNumbers) {
+        expected.insert(uint16_t(n + 20000));
+        expected.insert(uint16_t(n + 30000));
+    }
+    const std::vector<uint16_t> numbers = texts.numbers();
+    const std::set<uint16_t> present(numbers.begin(), numbers.end());
+
+    for (uint16_t n : expected)
+        EXPECT_TRUE(present.count(n)) << "no text " << n;
+    for (uint16_t n : present)
+        EXPECT_TRUE(expected.count(n)) << "stray text " << n;
+    for (uint16_t n : present)
+        EXPECT_FALSE(texts.text(n).isEmpty()) << "empty text " << n;
+}
+
+TEST(TextCatalogue, EveryTextFitsTheProgramsCodePageAndLength)
+{
+    const TextCatalogue texts;
+    for (uint16_t n : texts.numbers()) {
+        const QString text = texts.text(n);
+        EXPECT_LE(text.size(), TextCatalogue::kMaxTextLength) << n;
+        EXPECT_EQ(cp1252::decode(cp1252::encode(text)), text) << n << " has a character outside Windows-1252";
+        // Hints go into tooltips as they stand: plain text, whose line
+        // breaks are line breaks. Text Qt took for markup would lose them.
+        if (n >= 20000) {
+            EXPECT_FALSE(Qt::mightBeRichText(text)) << n;
+        }
+    }
+}
+
+struct Exact {
+    uint16_t number;
+    const char16_t* text;
+};
+
+class TextCatalogueExact : public ::testing::TestWithParam<Exact> {};
+
+// Texts whose details are easy to get wrong: blanks at either end, line
+// breaks, quotes inside, umlauts and ß, the access-key ampersand, and the
+// spellings the program has always shown.
+TEST_P(TextCatalogueExact, ReadsAsWritten)
+{
+    const TextCatalogue texts;
+    EXPECT_EQ(texts.text(GetParam().number), QStringView(GetParam().text)) << GetParam().number;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextCatalogueExact, ::testing::Values(
+    Exact{10, u"&CW"}, Exact{10010, u"&Main"}, Exact{10013, u"Character Set"},
+    Exact{102, u"Fort&setzen"}, Exact{10102, u"Continue"}, Exact{10110, u"&Stop"},
+    Exact{140, u"Über..."}, Exact{1400, u" Info "}, Exact{1410, u"Te&xt"},
+    Exact{1010, u" Kenntnisstand / Zeichenvorrat "}, Exact{1030, u"b&is Lektion ===>"},
+    Exact{1110, u"&Fünfergruppen"}, Exact{1610, u"Tastve&rhältnis:"}, Exact{11650, u"&Farnsworth"},
+    Exact{3050, u" Verkehrszeichen "}, Exact{3200, u" Zeichenmenge 2"}, Exact{13200, u" Set of chars #2 "},
+    Exact{3060, u"(Darstellung: >=KA +=AR *=SK %=VE @=AS ~=Irrung)"},
+    Exact{4300, u"(Tastenanschluß: Joystick Knopf 1 - Für evtl. Schäden wird nicht gehaftet!)"},
+    Exact{5140, u"  Umlaute"}, Exact{15140, u"  Enable national characters"},
+    Exact{5190, u"&Deutsch"}, Exact{15190, u"De&utsch"}, Exact{5280, u" Hüllkurve "},
+    Exact{20100, u"Ausgabe\nstarten/anhalten/fortsetzen"},
+    Exact{20170, u"Automatische Tempoänderung zulassen:\n - nicht markiert: aus\n - grau: einmalig\n - markiert: kontinuierlich"},
+    Exact{30172, u"Automatic speed variationn\nto max./min. ..."},
+    Exact{21120, u"Aus Zeichenvorrat 1\n(einstellen in Register \"Zeichenvorrat\")"},
+    Exact{22560, u"\"Laden\" und \"Anpassen\" abbrechen"},
+    Exact{32560, u"Cancel \"Open\" and \"Standard\" mode"},
+    Exact{31230, u"Practice from file witout opening the file in editor"},
+    Exact{32030, u"Refresh display\n(display is not automatically refreshed\nduring practice"},
+    Exact{21650, u"Bei Tempo unter 60 Bpm\nnur Pausen verlängern,\nZeichentempo bleibt 60 BpM"},
+    Exact{31650, u"When checked, at speeds of less than 12 wpm\nonly character and word spacing\n is increased; the speed of the character\nitself is always 12 wpm (60 lpm)"},
+    Exact{25121, u"Bubble-Help ausschalten"}, Exact{35295, u"Attack time (0 [=fastest] bis 15)"}));
+
+TEST(TextCatalogue, LoadTextAddsTheLanguageOffsetIn16Bits)
+{
+    TextCatalogue texts;
+    texts.languageOffset = TextCatalogue::kGerman;
+    EXPECT_EQ(texts.LoadText(100), u"&Start");
+    EXPECT_EQ(texts.LoadText(102), u"Fort&setzen");
+    EXPECT_EQ(texts.LoadText(20110), u"Ausgabe beenden");
+    texts.languageOffset = TextCatalogue::kEnglish;
+    EXPECT_EQ(texts.LoadText(102), u"Continue");
+    EXPECT_EQ(texts.LoadText(20110), u"Stop practice");
+    EXPECT_EQ(texts.LoadText(65536 - 10000 + 10), u"&CW");   // wraps to 10
+    // numbers without a text: captions that only exist as hints, and nothing
+    for (int n : {1195, 1235, 5121, 1192, 130 + 20000, 0, 9999, 65535})
+        EXPECT_TRUE(texts.LoadText(n).isEmpty()) << n;
+}
+
+TEST(TextCatalogue, BrokenLinesAreReportedAndLeftOut)
+{
+    const QByteArray file =
+        "# a comment\n"
+        "\n"
+        "100\t\"&Start\"\r\n"
+        "101 \"no tab\"\n"
+        "102\tno quotes\n"
+        "70000\t\"too big\"\n"
+        "abc\t\"no number\"\n"
+        "100\t\"twice\"\n"
+        "103\t\"a \\t escape\"\n"
+        "104\t\"two\\nlines and a \\\\ backslash\"\n"
+        "105\tx\"outside\"\n"
+        "106\t\"" + QByteArray(256, 'x') + "\"\n"
+        "107\t\"\"\n";
+    QStringList errors;
+    const TextCatalogue texts = TextCatalogue::parse(file, &errors);
+    EXPECT_EQ(texts.text(100), u"&Start");
+    EXPECT_EQ(texts.text(104), u"two\nlines and a \\ backslash");
+    EXPECT_TRUE(texts.contains(107));
+    EXPECT_TRUE(texts.text(107).isEmpty());
+    for (uint16_t n : {101, 102, 105})
+        EXPECT_FALSE(texts.contains(n)) << n;
+    EXPECT_EQ(texts.LoadText(106).size(), 255);
+    // 101, 102, 70000, abc, the second 100, the \t, 105, the 256 characters
+    EXPECT_EQ(errors.size(), 8) << errors.join(u'\n').toStdString();
+}
+
+} // namespace
