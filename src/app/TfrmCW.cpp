@@ -1,0 +1,211 @@
+#include "app/TfrmCW.h"
+
+#include "app/DesignFonts.h"
+#include "app/DesignedCaptions.h"
+#include "app/KeyPicture.h"
+#include "app/PanelWidgets.h"
+#include "controls/TSpinSliderEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabBar>
+
+const std::array<const char*, 6> TfrmCW::kPageNames{
+    "&Hauptseite", "&Kontrolle", "Edit&or", "Zeichen&vorrat", "&Geben", "&Einstellungen",
+};
+
+TfrmCW::TfrmCW(TimerService& timers, PortBus& bus, QWidget* parent)
+    : QWidget(parent), timers_(timers), engine_(timers, bus, this), loadText_(designedCaption)
+{
+    setObjectName(QStringLiteral("frmCW"));
+    setWindowTitle(QStringLiteral("Quillbox "));
+    setFont(designFont(DesignFont::System, 17, true));
+    // Designed client area; the layout fits the window around the panel.
+    resize(640, 461);
+
+    createFrame();
+    createControlColumn();
+    createPageMain(nbkNotebook->widget(0));
+    createPageCheck(nbkNotebook->widget(1));
+    createPageEditor(nbkNotebook->widget(2));
+    createPageCharacterSet(nbkNotebook->widget(3));
+    createPageSend(nbkNotebook->widget(4));
+    createPagePreferences(nbkNotebook->widget(5));
+    applyTexts(loadText_);
+
+    engine_.tone.setKeyPicture(Image1);
+    FormPaint();
+    connectHandlers();
+}
+
+TfrmCW::~TfrmCW()
+{
+    // The engine outlives the widgets by declaration order; make sure no
+    // late tone-off reaches a picture that is gone.
+    engine_.tone.setKeyPicture(nullptr);
+}
+
+void TfrmCW::setTag(QWidget* control, uint16_t tag, TextKind kind)
+{
+    control->setProperty("Tag", int(tag));
+    tagged_.push_back({control, tag, kind});
+}
+
+namespace {
+
+// Caption text without its access-key marks ("&&" stays a single '&').
+QString withoutAccessKeys(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&') {
+                out += u'&';
+                ++i;
+            }
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+void setCaption(QWidget* control, const QString& text)
+{
+    if (auto* box = qobject_cast<QGroupBox*>(control)) {
+        box->setTitle(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        button->setText(text);
+    } else if (auto* panel = qobject_cast<TPanel*>(control)) {
+        panel->setText(withoutAccessKeys(text));
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        // A label shows its access key only when it focuses another control.
+        label->setText(label->buddy() ? text : withoutAccessKeys(text));
+    }
+    // Controls that size themselves to their caption keep doing so; those
+    // anchored at their right edge grow to the left.
+    if (control->property("autoSize").toBool()) {
+        QRect g = control->geometry();
+        QSize hint = control->sizeHint();
+        if (control->property("anchorRight").toBool())
+            control->setGeometry(g.right() + 1 - hint.width(), g.y(), hint.width(), g.height());
+        else
+            control->setGeometry(g.x(), g.y(), hint.width(), g.height());
+    }
+}
+
+} // namespace
+
+void TfrmCW::applyTexts(const TextLoader& load)
+{
+    for (const TaggedControl& t : tagged_) {
+        const uint16_t n = t.tag;
+        switch (t.kind) {
+        case TextKind::Caption:
+            setCaption(t.control, load(n));
+            t.control->setToolTip(load(uint16_t(n + 20000)));
+            break;
+        case TextKind::HintOnly:
+            t.control->setToolTip(load(uint16_t(n + 20000)));
+            break;
+        case TextKind::TabStrip:
+            t.control->setToolTip(load(uint16_t(n + 20000)));
+            if (auto* tabs = qobject_cast<QTabBar*>(t.control))
+                for (int k = 0; k < tabs->count(); ++k)
+                    tabs->setTabText(k, load(uint16_t(n + k)));
+            break;
+        case TextKind::None:
+            break;
+        }
+    }
+}
+
+std::vector<TSpinSliderEdit*> TfrmCW::spinEdits() const
+{
+    auto found = findChildren<TSpinSliderEdit*>();
+    return {found.begin(), found.end()};
+}
+
+// ---- layout ------------------------------------------------------------------
+
+void TfrmCW::FormPaint()
+{
+    Image1->paintReleasedPicture();
+}
+
+void TfrmCW::FormResize()
+{
+    if (inFormResize_)
+        return;
+    inFormResize_ = true;
+    FormPaint();
+    const QSize panel = pnlGesamt->size();
+    if (isMaximized()) {
+        pnlGesamt->move((width() - panel.width()) / 2, (height() - panel.height()) / 2);
+    } else {
+        pnlGesamt->move(0, 0);
+        resize(panel.width() + 1, panel.height());
+        if (QScreen* s = screen()) {
+            const QSize screenSize = s->size();
+            const QSize frame = frameGeometry().size();
+            move((screenSize.width() - frame.width()) / 2, (screenSize.height() - frame.height()) / 2);
+        }
+    }
+    inFormResize_ = false;
+}
+
+void TfrmCW::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TfrmCW::keyPressEvent(QKeyEvent* event)
+{
+    // Enter clicks the default button Start, Esc the cancel button Stop,
+    // whenever the focused control did not take the key itself.
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        if (btnStart->isEnabled() && btnStart->isVisible()) {
+            btnStart->click();
+            return;
+        }
+    } else if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (btnFertig->isEnabled() && btnFertig->isVisible()) {
+            btnFertig->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---- what the sequencer asks of the window -------------------------------------
+
+int16_t TfrmCW::toneSpinValue() const
+{
+    return int16_t(spnTon->Value());
+}
+
+void TfrmCW::FinishRun()
+{
+    // The run controller adds unlocking the window here.
+    engine_.sequencer.FinishSequencer();
+}
+
+void TfrmCW::AccountSentCharacter()
+{
+    // Counters, read-along and the check log come with the run bookkeeping.
+}
+
+void TfrmCW::QuitDuringRun()
+{
+    tabTabSet->setEnabled(true);
+    QCoreApplication::quit();
+}

@@ -1,0 +1,440 @@
+#pragma once
+// The main window: a fixed column of controls on the right (help, tone,
+// speed, the key picture, Start, Stop, Exit) and beside it a notebook of six
+// pages chosen by a tab strip at the bottom. The window owns every control
+// and the Morse engine; the controls hold the settings.
+//
+// Controls keep their designed names. Every control that takes texts carries
+// its text number (its Tag); applyTexts() walks them in creation order and
+// sets captions and hints by kind.
+
+// The engine names a member "slots", which Qt defines as a keyword macro.
+#pragma push_macro("slots")
+#undef slots
+#include "engine/MorseEngine.h"
+#pragma pop_macro("slots")
+#include "platform/PortBus.h"
+#include "platform/TimerService.h"
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QStackedWidget;
+class QTabBar;
+class TBevel;
+class TKeyPicture;
+class TPanel;
+class TSpinButtonFast;
+class TSpinSliderEdit;
+
+/// The kind of practice text, chosen from the "Betriebsart" radio buttons.
+enum class PracticeMode : uint8_t {
+    FileText = 0,
+    PlainText = 1,
+    CharacterGroups = 2,
+    LetterGroups = 3,
+    RandomPlainText = 4,
+    PseudoCallsigns = 5,
+};
+
+class TfrmCW : public QWidget, public SequencerHost {
+    Q_OBJECT
+
+public:
+    /// How a control takes its texts when the captions are applied.
+    enum class TextKind {
+        Caption,    ///< label, panel, button, radio button, check box, group box: caption and hint
+        HintOnly,   ///< memo, spin edit, scroll bar: hint only
+        TabStrip,   ///< hint, and tab k takes text Tag + k
+        None,       ///< carries a Tag for another purpose (the character-set combo boxes)
+    };
+    struct TaggedControl {
+        QWidget* control;
+        uint16_t tag;
+        TextKind kind;
+    };
+
+    /// Loads the text numbered `number` in the current language.
+    using TextLoader = std::function<QString(uint16_t number)>;
+
+    TfrmCW(TimerService& timers, PortBus& bus, QWidget* parent = nullptr);
+    ~TfrmCW() override;
+
+    MorseEngine& engine() { return engine_; }
+    TimerService& timers() { return timers_; }
+
+    /// Every control with a Tag, in creation order.
+    const std::vector<TaggedControl>& taggedControls() const { return tagged_; }
+    /// Sets caption and hint of every tagged control from `load` (the rules
+    /// by kind; hints are text Tag + 20000).
+    void applyTexts(const TextLoader& load);
+    /// The text source captions are loaded from (the designed German
+    /// captions until the catalogue is set).
+    void setTextLoader(TextLoader load) { loadText_ = std::move(load); }
+    QString LoadText(uint16_t number) const { return loadText_(number); }
+
+    // ---- page change --------------------------------------------------
+    /// Page-leaving and page-entering work before the tab `newTab` is shown.
+    void tabTabSetChange(int newTab, bool& allowChange);
+    void tabTabSetChange(int newTab) { bool allow = true; tabTabSetChange(newTab, allow); }
+    /// The notebook follows the selected tab.
+    void tabTabSetClick();
+    /// Focus and button states of the page now shown.
+    void nbkNotebookPageChanged();
+
+    // ---- speed and rhythm ---------------------------------------------
+    void spnBpmChange();
+    void spnWPMChange();
+    void spnDeltaWpMChange();
+    void ckbDeltaTempoClick();
+    /// The change handler of all four rhythm spins.
+    void spnRatioChange();
+    /// Speed presets; also the double-click of spnWPM.
+    void spnBpmDblClick();
+    void spnRatioDblClick();
+    void spnStrLgDblClick();
+    void spnZADblClick();
+    void spnWADblClick();
+    void btnResetRhythmClick();
+    void ckbLerngerechtClick();
+    /// Both rbtBpm and rbtWpm.
+    void rbtWpmClick();
+
+    // ---- tone ----------------------------------------------------------
+    void spnTonChange();
+    void spnTonDblClick();
+    void ckbBlasterClick();
+    void btnSBAdrClick();
+    /// Both rbtSB0 and rbtSB8: the register port at the base or base + 8.
+    void rbtSB0Click();
+    void spnAttackChange();
+    void spnReleaseChange();
+    void spnLautstaerkeChange();
+    void rbtTon1Click();
+    void rbtTon2Click();
+    void rbtTon3Click();
+    void rbtTon4Click();
+    /// The selected timbre, 1..4.
+    int selectedTimbre() const;
+    /// The sound controls' values, as the tone output prepares from them.
+    ToneSettings toneSettings();
+
+    // ---- SequencerHost ---------------------------------------------------
+    void RecomputeTiming() override;
+    int16_t toneSpinValue() const override;
+    void FinishRun() override;
+    void AccountSentCharacter() override;
+    void QuitDuringRun() override;
+
+    /// The rhythm spins and "lerngerecht" as the timing computation reads them.
+    RhythmSettings rhythmSettings();
+
+    // ---- layout ----------------------------------------------------------
+    /// The key picture, then the panel centred (maximised) or the window
+    /// fitted around it and centred on the screen.
+    void FormResize();
+    /// Copies the released key into the visible picture.
+    void FormPaint();
+
+    // ---- state -------------------------------------------------------------
+    bool timingUpdateInProgress = false;
+    bool wpmMode = false;
+    /// Set while settings or language texts are being applied.
+    bool loadingSettings = false;
+    RunState runState = RunState::Idle;
+    PracticeMode practiceMode = PracticeMode::CharacterGroups;
+    /// Set on entering the page "Zeichenvorrat", acted on at the next tab change.
+    bool poolsRebuildMark = false;
+    /// Set by every change of the editor text.
+    bool editorChangedMark = false;
+    /// The texts of the character-set fields when the page was last entered,
+    /// by the fields' Tag (1..5; index 0 unused).
+    std::array<QString, 6> characterSetReference;
+
+    /// The page names of the notebook, by index.
+    static const std::array<const char*, 6> kPageNames;
+
+    // ---- the window's controls ---------------------------------------------
+    TPanel* pnlGesamt = nullptr;
+    TPanel* pnlBedienContainer = nullptr;
+    TPanel* pnlNotebookContainer = nullptr;
+    QStackedWidget* nbkNotebook = nullptr;
+    QTabBar* tabTabSet = nullptr;
+    QLabel* Image2 = nullptr;
+
+    // control column
+    QPushButton* btnHelp = nullptr;
+    QPushButton* btnAbout = nullptr;
+    QLabel* lblTon = nullptr;
+    TSpinSliderEdit* spnTon = nullptr;
+    TBevel* bvlTempo1 = nullptr;
+    QLabel* lblBpm = nullptr;
+    QLabel* lblBpmWpm = nullptr;
+    TSpinSliderEdit* spnBpm = nullptr;
+    TSpinSliderEdit* spnWPM = nullptr;
+    QCheckBox* ckbDeltaTempo = nullptr;
+    TSpinSliderEdit* spnDeltaBpm = nullptr;
+    TSpinSliderEdit* spnDeltaWpM = nullptr;
+    QLabel* lblSekunden = nullptr;
+    TSpinSliderEdit* spnDeltaSek = nullptr;
+    TBevel* bvlTempo2 = nullptr;
+    TPanel* Panel1 = nullptr;
+    TKeyPicture* Image1 = nullptr;
+    QPushButton* btnStart = nullptr;
+    QPushButton* btnFertig = nullptr;
+    QPushButton* btnExit = nullptr;
+
+    // page 0 "Hauptseite"
+    QGroupBox* gpbLevel = nullptr;
+    TPanel* pnlGruppenLektArt = nullptr;
+    QRadioButton* rbtAlle = nullptr;
+    QLabel* lblE = nullptr;
+    QRadioButton* rbtLektBis = nullptr;
+    TSpinSliderEdit* spnLekt = nullptr;
+    QLabel* Label16 = nullptr;
+    QRadioButton* rbtLektNeu = nullptr;
+    QLabel* imgLautsprecher = nullptr;
+    QLabel* lblChr = nullptr;
+    QPushButton* btnChr1 = nullptr;
+    QPushButton* btnChr2 = nullptr;
+    QPushButton* btnChr3 = nullptr;
+    QPushButton* btnChr4 = nullptr;
+    QPushButton* btnChr5 = nullptr;
+    QGroupBox* gpbBetriebsart = nullptr;
+    QRadioButton* rbtGruppen = nullptr;
+    TPanel* Panel2 = nullptr;
+    QRadioButton* rbtMenge1 = nullptr;
+    QRadioButton* rbtMenge2 = nullptr;
+    QRadioButton* rbtGetrennt = nullptr;
+    QRadioButton* rbtGemischt = nullptr;
+    QLabel* lblAnteil = nullptr;
+    TSpinSliderEdit* spnAnteil = nullptr;
+    QLabel* lblProz = nullptr;
+    QRadioButton* rbtGrpEinfach = nullptr;
+    QRadioButton* rbtPseudorufzeichen = nullptr;
+    QRadioButton* rbtKlartext = nullptr;
+    QLabel* lblWortNummer = nullptr;
+    QScrollBar* scrWort = nullptr;
+    QLabel* lblWort = nullptr;
+    TPanel* pnlKlartext = nullptr;
+    QRadioButton* rbtNormal = nullptr;
+    QRadioButton* rbtZufallsKlartext = nullptr;
+    QCheckBox* ckbFilter = nullptr;
+    QRadioButton* rbtDatei = nullptr;
+    TPanel* pnlDateiName = nullptr;
+    QPushButton* btnOpen = nullptr;
+    TBevel* bvlBetriebsart = nullptr;
+    QLabel* lblGruppen = nullptr;
+    TSpinSliderEdit* spnGruppenZahl = nullptr;
+    QGroupBox* gpbInfo = nullptr;
+    QCheckBox* ckbMitlesen = nullptr;
+    TPanel* pnlOutput = nullptr;
+    QLabel* lblZeichenCpt = nullptr;
+    QLabel* lblGruppenCpt = nullptr;
+    QLabel* lblBpmZeitCpt = nullptr;
+    QLabel* lblBpmSollCpt = nullptr;
+    QLabel* lblBpmIstCpt = nullptr;
+    QLabel* lblZeichenZahl = nullptr;
+    QLabel* lblGruppenZahl = nullptr;
+    QLabel* lblZeit = nullptr;
+    QLabel* lblBpmSoll = nullptr;
+    QLabel* lblBpmIst = nullptr;
+    QLabel* lblLernZeichen = nullptr;
+    QGroupBox* gpbRhythmus = nullptr;
+    QLabel* lblRatio = nullptr;
+    TSpinSliderEdit* spnRatio = nullptr;
+    QLabel* lblStr = nullptr;
+    TSpinSliderEdit* spnStrLg = nullptr;
+    QLabel* lblZA = nullptr;
+    TSpinSliderEdit* spnZA = nullptr;
+    QLabel* lblWA = nullptr;
+    TSpinSliderEdit* spnWA = nullptr;
+    QCheckBox* ckbLerngerecht = nullptr;
+    QPushButton* btnResetRhythm = nullptr;
+
+    // page 1 "Kontrolle"
+    QPlainTextEdit* memKontrolle = nullptr;
+    QPushButton* btnKontrSpeich = nullptr;
+    QPushButton* btnKontrDruck = nullptr;
+    QPushButton* btnAktual = nullptr;
+
+    // page 2 "Editor"
+    QPlainTextEdit* memEdit = nullptr;
+    QPushButton* btnEdiLaden = nullptr;
+    QPushButton* btnEdiLoesch = nullptr;
+    QPushButton* btnEdiAnpass = nullptr;
+    QPushButton* btnEdiSpeich = nullptr;
+    QPushButton* btnEdiDruck = nullptr;
+    QPushButton* btnEdiAbbruch = nullptr;
+    TPanel* pnlEdiMode = nullptr;
+    QRadioButton* rbtEdiNormal = nullptr;
+    QRadioButton* rbtEdiZufall = nullptr;
+    QCheckBox* ckbEdiFilter = nullptr;
+    QLabel* lblQRX = nullptr;
+    QLabel* lblZlZahl = nullptr;
+    QLabel* lblZlZl = nullptr;
+
+    // page 3 "Zeichenvorrat"
+    QGroupBox* gpbZVBu = nullptr;
+    QComboBox* cmbBu = nullptr;
+    QGroupBox* gpbUml = nullptr;
+    QComboBox* cmbUml = nullptr;
+    QGroupBox* gpbZi = nullptr;
+    QComboBox* cmbZi = nullptr;
+    QGroupBox* gpbSatzZ = nullptr;
+    QComboBox* cmbSatzZ = nullptr;
+    QGroupBox* gpbSonderZ = nullptr;
+    QComboBox* cmbSonderZ = nullptr;
+    QLabel* Label2 = nullptr;
+    QGroupBox* gpmZV1 = nullptr;
+    QCheckBox* ckbBu1 = nullptr;
+    QCheckBox* ckbUml1 = nullptr;
+    QCheckBox* ckbZi1 = nullptr;
+    QCheckBox* ckbSatzZ1 = nullptr;
+    QCheckBox* ckbSonder1 = nullptr;
+    QGroupBox* gpbZV2 = nullptr;
+    QCheckBox* ckbBu2 = nullptr;
+    QCheckBox* ckbUml2 = nullptr;
+    QCheckBox* ckbZi2 = nullptr;
+    QCheckBox* ckbSatzZ2 = nullptr;
+    QCheckBox* ckbSonder2 = nullptr;
+    QPushButton* btnVorgabe = nullptr;
+
+    // page 4 "Geben"
+    QCheckBox* ckbOszi = nullptr;
+    QLabel* lblZoomOszi = nullptr;
+    TSpinSliderEdit* spnZoomOszi = nullptr;
+    TPanel* pnlOszi = nullptr;
+    QWidget* pbxOszi = nullptr;
+    QLabel* lblZoomSkala = nullptr;
+    TSpinSliderEdit* spnZoomSkala = nullptr;
+    QLabel* Label10 = nullptr;
+    TSpinSliderEdit* spnSkala = nullptr;
+    QCheckBox* ckbSkala = nullptr;
+    TSpinButtonFast* spfOszi = nullptr;
+    TPanel* pnlGebeWerte = nullptr;
+    QLabel* lblEle1 = nullptr;
+    QLabel* lblEle2 = nullptr;
+    QLabel* lblGebeRatio = nullptr;
+    QLabel* lblEleWert1 = nullptr;
+    QLabel* lblEleWert2 = nullptr;
+    QLabel* lblGebeRatioWert = nullptr;
+    QLabel* lblGebeBpm = nullptr;
+    QLabel* lblGebeBpmWert = nullptr;
+    QLabel* lblGebeZeichen = nullptr;
+    TPanel* pnlGebeZeichen = nullptr;
+    TPanel* pnlGebeText = nullptr;
+    QWidget* pbxGebeText = nullptr;
+    QGroupBox* gpbVorlage = nullptr;
+    QLabel* lblVorlage = nullptr;
+    QLabel* lblGebeWarnung = nullptr;
+    QLabel* imgHell = nullptr;
+    QLabel* imgDunkel = nullptr;
+    QPushButton* btnStartGeben = nullptr;
+    QPushButton* btnPlaybackGeben = nullptr;
+    QPushButton* btnEndGeben = nullptr;
+
+    // page 5 "Einstellungen"
+    QLabel* lblEinstell = nullptr;
+    QCheckBox* ckbSaveOnExit = nullptr;
+    QLabel* lblSaveOnExit = nullptr;
+    QCheckBox* ckbHint = nullptr;
+    QLabel* lblBubble = nullptr;
+    QCheckBox* ckbFilterSort = nullptr;
+    QLabel* lblFilterSort = nullptr;
+    QCheckBox* ckbUmlaute = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QRadioButton* rbtBpm = nullptr;
+    QRadioButton* rbtWpm = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QRadioButton* rbtEnglisch = nullptr;
+    QRadioButton* rbtDeutsch = nullptr;
+    TBevel* bvlBevel1 = nullptr;
+    QLabel* lblBlaster = nullptr;
+    QCheckBox* ckbBlaster = nullptr;
+    QLabel* lblSBAdr = nullptr;
+    QPushButton* btnSBAdr = nullptr;
+    QRadioButton* rbtSB0 = nullptr;
+    QRadioButton* rbtSB8 = nullptr;
+    QGroupBox* gbpKlangfarbe = nullptr;
+    QRadioButton* rbtTon1 = nullptr;
+    QRadioButton* rbtTon2 = nullptr;
+    QRadioButton* rbtTon3 = nullptr;
+    QRadioButton* rbtTon4 = nullptr;
+    QGroupBox* gpbHuellkurve = nullptr;
+    QLabel* lblAttack = nullptr;
+    TSpinSliderEdit* spnAttack = nullptr;
+    QLabel* lblRelease = nullptr;
+    TSpinSliderEdit* spnRelease = nullptr;
+    QLabel* lblLautstaerke = nullptr;
+    TSpinSliderEdit* spnLautstaerke = nullptr;
+
+    /// The five listen buttons, btnChr1..btnChr5.
+    std::array<QPushButton*, 5> btnChr() const { return {btnChr1, btnChr2, btnChr3, btnChr4, btnChr5}; }
+    /// Every spin-slider edit of the window.
+    std::vector<TSpinSliderEdit*> spinEdits() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Building the window (TfrmCWLayout.cpp).
+    void createFrame();
+    void createControlColumn();
+    void createPageMain(QWidget* page);
+    void createPageCheck(QWidget* page);
+    void createPageEditor(QWidget* page);
+    void createPageCharacterSet(QWidget* page);
+    void createPageSend(QWidget* page);
+    void createPagePreferences(QWidget* page);
+    void connectHandlers();
+
+    /// Records a control's Tag (creation order) and stores it on the control.
+    void setTag(QWidget* control, uint16_t tag, TextKind kind);
+
+    // Control factories: name, place (a width or height below 0 sizes the
+    // control to its caption), Tag (0: none) or a literal caption.
+    QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, uint16_t tag,
+                      const char* literal = nullptr, int w = -1, int h = -1);
+    QPushButton* makeButton(QWidget* parent, const char* name, int x, int y, int w, int h,
+                            uint16_t tag, const char* literal = nullptr);
+    QRadioButton* makeRadio(QWidget* parent, const char* name, int x, int y, uint16_t tag,
+                            const char* literal = nullptr, int h = 17);
+    QCheckBox* makeCheck(QWidget* parent, const char* name, int x, int y, uint16_t tag,
+                         int w = -1, int h = 17);
+    QGroupBox* makeGroup(QWidget* parent, const char* name, int x, int y, int w, int h, uint16_t tag);
+    TPanel* makePanel(QWidget* parent, const char* name, int x, int y, int w, int h,
+                      int outer, int inner, uint16_t tag = 0);
+    struct SpinDesign {
+        int32_t minValue, maxValue, increment, value, maxLength, sliderSpeed;
+    };
+    TSpinSliderEdit* makeSpin(QWidget* parent, const char* name, int x, int y, int w, int h,
+                              uint16_t tag, SpinDesign design);
+    /// A label placed so that its right edge stays at `rightX`.
+    QLabel* makeLabelRightAt(QWidget* parent, const char* name, int rightX, int y, uint16_t tag);
+
+    /// The speed shown in the current unit.
+    int32_t shownSpeed(int32_t bpm) const;
+    void selectTimbre(int timbre);
+    /// Converts the number a speed label shows to WpM or back to BpM.
+    void convertSpeedLabel(QLabel* label, bool toWpm);
+
+    TimerService& timers_;
+    MorseEngine engine_;
+    TextLoader loadText_;
+    std::vector<TaggedControl> tagged_;
+    bool inFormResize_ = false;
+};

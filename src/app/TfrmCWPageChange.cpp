@@ -1,0 +1,67 @@
+// Changing the notebook page: what leaving a page and entering the next one
+// does, and where the focus goes.
+//
+// A click on a tab runs, in order: tabTabSetChange with the new index, the
+// change of the selected tab, tabTabSetClick (the notebook follows), and
+// nbkNotebookPageChanged once the page is shown.
+
+#include "app/TfrmCW.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+
+namespace page {
+constexpr int kCheckLog = 1;
+constexpr int kEditor = 2;
+constexpr int kCharacterSet = 3;
+constexpr int kSend = 4;
+} // namespace page
+
+void TfrmCW::tabTabSetChange(int newTab, bool& allowChange)
+{
+    // The pools are rebuilt whenever the page "Zeichenvorrat" is left, and at
+    // the first tab change after start-up.
+    if (poolsRebuildMark) {
+        poolsRebuildMark = false;
+        // The character pools are built from the fields here once they exist.
+    }
+    if (newTab == page::kCharacterSet) {
+        for (QComboBox* field : {cmbBu, cmbZi, cmbUml, cmbSatzZ, cmbSonderZ}) {
+            const int tag = field->property("Tag").toInt();
+            characterSetReference[size_t(tag)] = field->currentText();
+        }
+        poolsRebuildMark = true;
+    }
+    if (editorChangedMark) {
+        // The word list is rebuilt from the editor text here once it exists.
+        editorChangedMark = false;
+        if (practiceMode != PracticeMode::RandomPlainText)
+            rbtKlartext->setChecked(true);
+    }
+    if (newTab == page::kCheckLog) {
+        // The check log is copied into its page here once it is kept.
+    } else if (newTab == page::kSend) {
+        // The oscillogram's scale is redrawn here once it is drawn.
+    }
+    allowChange = true;
+}
+
+void TfrmCW::tabTabSetClick()
+{
+    nbkNotebook->setCurrentIndex(tabTabSet->currentIndex());
+}
+
+void TfrmCW::nbkNotebookPageChanged()
+{
+    switch (nbkNotebook->currentIndex()) {
+    case page::kSend:
+        btnStartGeben->setFocus(Qt::OtherFocusReason);
+        break;
+    default:
+        // The check log and editor pages get their entry steps with their pages.
+        break;
+    }
+}
