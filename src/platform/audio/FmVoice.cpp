@@ -21,10 +21,10 @@ int64_t chipSampleOf(Frames frame)
     return n >= 0 ? (n + kOutputRateHz - 1) / kOutputRateHz : n / kOutputRateHz;
 }
 
-// The output frame at which chip sample `sample` is heard (rounded up).
+// The output frame in which chip sample `sample` falls.
 int64_t frameOfChipSample(int64_t sample)
 {
-    return (sample * kOutputRateHz + FmVoice::kChipRateHz - 1) / FmVoice::kChipRateHz;
+    return sample * kOutputRateHz / FmVoice::kChipRateHz;
 }
 
 } // namespace

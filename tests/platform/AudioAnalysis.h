@@ -1,0 +1,171 @@
+#pragma once
+// Measurements on rendered audio for the sound tests.
+
+#include "platform/Clock.h"
+#include "platform/audio/AudioFrames.h"
+#include "platform/audio/ChipWrite.h"
+#include "platform/audio/EmulatedPc.h"
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace audiotest {
+
+/// A clock the test sets by hand: every port write carries its time.
+class ManualClock final : public Clock {
+public:
+    TimeMs nowMs() const override { return now; }
+    double timeOfDay() const override { return 0.5; }
+    TimeMs now = 0;
+};
+
+/// One stretch of sound, in fractional frames: where it crosses the detection
+/// threshold going up and coming down.
+struct Mark {
+    double startFrame;
+    double endFrame;
+};
+
+/// The marks of a signal: stretches where |x| reaches `threshold`, separated by
+/// at least `minGapFrames` frames below it. Both edges are interpolated between
+/// the two frames around the crossing.
+inline std::vector<Mark> findMarks(const std::vector<float>& x, float threshold, int minGapFrames)
+{
+    std::vector<Mark> marks;
+    size_t i = 0;
+    const size_t n = x.size();
+    auto above = [&](size_t k) { return std::fabs(x[k]) >= threshold; };
+    auto crossing = [&](size_t lo, size_t hi) {
+        double a = std::fabs(x[lo]), b = std::fabs(x[hi]);
+        return double(lo) + (threshold - a) / (b - a) * double(hi - lo);
+    };
+    while (i < n) {
+        while (i < n && !above(i))
+            ++i;
+        if (i >= n)
+            break;
+        double start = i == 0 ? 0.0 : crossing(i - 1, i);
+        size_t last = i;
+        size_t k = i;
+        while (k < n) {
+            if (above(k)) {
+                last = k;
+            } else if (k - last >= size_t(minGapFrames)) {
+                break;
+            }
+            ++k;
+        }
+        double end = double(last);
+        if (last + 1 < n) {
+            double a = std::fabs(x[last]), b = std::fabs(x[last + 1]);
+            end = double(last) + (a - threshold) / (a - b);
+        }
+        marks.push_back({start, end});
+        i = k;
+    }
+    return marks;
+}
+
+/// Frequency from the rising zero crossings in [from, to), interpolated.
+inline double zeroCrossingHz(const std::vector<float>& x, size_t from, size_t to)
+{
+    double first = -1.0, last = -1.0;
+    int count = 0;
+    for (size_t i = from + 1; i < to; ++i) {
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f) {
+            double t = double(i - 1) + double(x[i - 1]) / double(x[i - 1] - x[i]);
+            if (first < 0.0)
+                first = t;
+            last = t;
+            ++count;
+        }
+    }
+    if (count < 2)
+        return 0.0;
+    return double(count - 1) / (last - first) * kOutputRateHz;
+}
+
+/// Magnitude of the component at `hz` in [from, from + length), Hann-windowed.
+inline double magnitudeAt(const std::vector<float>& x, size_t from, size_t length, double hz)
+{
+    double re = 0.0, im = 0.0;
+    const double w = 2.0 * M_PI * hz / kOutputRateHz;
+    for (size_t i = 0; i < length; ++i) {
+        double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(length - 1));
+        double v = double(x[from + i]) * hann;
+        re += v * std::cos(w * double(i));
+        im -= v * std::sin(w * double(i));
+    }
+    return std::sqrt(re * re + im * im) * 2.0 / (double(length) * 0.5);
+}
+
+inline double rms(const std::vector<float>& x, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i)
+        sum += double(x[i]) * double(x[i]);
+    return std::sqrt(sum / double(to - from));
+}
+
+inline double dB(double ratio)
+{
+    return 20.0 * std::log10(ratio);
+}
+
+/// The FM registers of channel 0 as the tone output loads them: every
+/// register of both sets cleared, OPL2 mode, then the fixed voice set.
+struct FmVoiceSetup {
+    uint8_t modulatorLevel = 0xFF;   // register 0x40: timbre 1
+    uint8_t attackDecay = 0xF0;      // registers 0x60/0x63: fastest attack
+    uint8_t sustainRelease = 0x0F;   // registers 0x80/0x83: fastest release
+    uint8_t carrierLevel = 0x00;     // register 0x43: loudest
+};
+
+inline void writeFm(EmulatedPc& pc, uint16_t base, int reg, int value)
+{
+    pc.out(base, uint8_t(reg));
+    pc.out(uint16_t(base + 1), uint8_t(value));
+}
+
+inline void loadFmVoice(EmulatedPc& pc, uint16_t base, const FmVoiceSetup& v)
+{
+    for (int r = 0; r < 256; ++r) {
+        writeFm(pc, base, r, 0);
+        writeFm(pc, uint16_t(base + 2), r, 0);
+    }
+    writeFm(pc, uint16_t(base + 2), 5, 0);
+    const int regs[][2] = {{0x20, 0x24}, {0x40, v.modulatorLevel}, {0x60, v.attackDecay},
+                           {0x80, v.sustainRelease}, {0xA0, 0x98}, {0x23, 0x24},
+                           {0x43, v.carrierLevel}, {0x63, v.attackDecay}, {0x83, v.sustainRelease},
+                           {0xC0, 0x3A}, {0xE0, 0x00}, {0xE3, 0x00}};
+    for (const auto& r : regs)
+        writeFm(pc, base, r[0], r[1]);
+}
+
+/// ToneOn / ToneOff of the FM path for 666 Hz (frequency number 873, block 2).
+inline void fmKeyOn(EmulatedPc& pc, uint16_t base)
+{
+    writeFm(pc, base, 0xA0, 0x69);
+    writeFm(pc, base, 0xB0, 0x2B);
+}
+inline void fmKeyOff(EmulatedPc& pc, uint16_t base)
+{
+    writeFm(pc, base, 0xB0, 0x0B);
+}
+
+/// ToneOn / ToneOff of the speaker path for a PIT divisor.
+inline void speakerOn(EmulatedPc& pc, uint16_t divisor)
+{
+    pc.out(0x43, 0xB6);
+    pc.out(0x42, uint8_t(divisor & 0xFF));
+    pc.out(0x42, uint8_t(divisor >> 8));
+    uint8_t saved = pc.in(0x61) & 0xFC;
+    pc.out(0x61, uint8_t(saved | 3));
+}
+inline void speakerOff(EmulatedPc& pc)
+{
+    pc.out(0x61, uint8_t(pc.in(0x61) & 0xFC));
+}
+
+} // namespace audiotest

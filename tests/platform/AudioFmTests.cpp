@@ -1,0 +1,252 @@
+// The FM voice as rendered: pitch, timbres, envelope and level.
+
+#include "AudioAnalysis.h"
+
+#include "platform/audio/EmulatedPc.h"
+#include "platform/audio/OfflineSoundSink.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace audiotest;
+
+constexpr uint16_t kBase = 0x220;
+constexpr double kFm666Hz = 873.0 * 49716.0 * 4.0 / double(1 << 18);   // 662.26 Hz
+
+// The modulator levels of the four timbres, as written to register 0x40.
+constexpr uint8_t kTimbre[4] = {0xFF, 0xA3, 0x95, 0x8A};
+
+struct FmRig {
+    ManualClock clock;
+    OfflineSoundSink sink;
+    EmulatedPc pc{clock, sink, kBase};
+
+    explicit FmRig(const FmVoiceSetup& setup = {}) { loadFmVoice(pc, kBase, setup); }
+
+    std::vector<float> tone(TimeMs onMs, TimeMs offMs, TimeMs untilMs)
+    {
+        clock.now = onMs;
+        fmKeyOn(pc, kBase);
+        clock.now = offMs;
+        fmKeyOff(pc, kBase);
+        return sink.renderUntil(untilMs);
+    }
+};
+
+// The peak of |x| over each period of the tone, ending at every frame.
+std::vector<float> envelope(const std::vector<float>& x)
+{
+    const size_t period = size_t(kOutputRateHz / kFm666Hz) + 1;
+    std::vector<float> env(x.size(), 0.0f);
+    for (size_t i = 0; i < x.size(); ++i) {
+        size_t from = i >= period ? i - period : 0;
+        float peak = 0.0f;
+        for (size_t k = from; k <= i; ++k)
+            peak = std::max(peak, std::fabs(x[k]));
+        env[i] = peak;
+    }
+    return env;
+}
+
+// Frames from `from` until the envelope first reaches (rising) or falls below
+// (falling) `fraction` of `reference`.
+double framesUntil(const std::vector<float>& env, size_t from, float reference, float fraction,
+                   bool rising)
+{
+    for (size_t i = from; i < env.size(); ++i) {
+        bool reached = rising ? env[i] >= reference * fraction : env[i] < reference * fraction;
+        if (reached)
+            return double(i - from);
+    }
+    return double(env.size());
+}
+
+// The spectral centroid of the tone in harmonics: 1.0 for a pure sine,
+// higher the more energy the frequency modulation moves into the overtones.
+double harmonicCentroid(const std::vector<float>& x, size_t from, size_t length)
+{
+    double weighted = 0.0, total = 0.0;
+    for (int k = 1; k <= 24; ++k) {
+        double m = magnitudeAt(x, from, length, k * kFm666Hz);
+        weighted += k * m * m;
+        total += m * m;
+    }
+    return weighted / total;
+}
+
+TEST(FmVoice, Tone666SoundsAt66226Hz)
+{
+    FmRig rig;
+    std::vector<float> x = rig.tone(100, 2100, 2200);
+    double measured = zeroCrossingHz(x, 9600, 9600 + 86400);
+    EXPECT_NEAR(measured / kFm666Hz, 1.0, 1e-4);
+    EXPECT_NEAR(kFm666Hz, 662.26, 0.005);
+}
+
+TEST(FmVoice, KeyOnAndKeyOffAreHeardFromTheirFrame)
+{
+    // Fastest attack and release: the tone starts and ends within a few frames
+    // of its register writes, whatever the resampler does in between.
+    FmRig rig;
+    std::vector<float> x = rig.tone(100, 350, 400);
+    std::vector<float> env = envelope(x);
+    float full = *std::max_element(env.begin(), env.end());
+    const size_t on = 100 * kFramesPerMs, off = 350 * kFramesPerMs;
+    for (size_t i = 0; i + 8 < on; ++i)
+        ASSERT_LT(std::fabs(x[i]), 0.01f * full) << "sound before key-on at frame " << i;
+    double rise = framesUntil(env, on - 8, full, 0.1f, true);
+    EXPECT_GE(rise, 4.0);
+    EXPECT_LE(rise, 16.0);
+    EXPECT_GT(env[off - 1], 0.9f * full);
+    EXPECT_LT(env[off + 240], 0.05f * full) << "fastest release is over in 5 ms";
+    EXPECT_EQ(rig.sink.timing().late(), 0u);
+    EXPECT_EQ(rig.sink.timing().maxLate(), Frames(0));
+}
+
+TEST(FmVoice, TimbreOneIsAPureSineAndTheOthersAddEverMoreHarmonics)
+{
+    double previous = 0.0;
+    for (int t = 0; t < 4; ++t) {
+        FmVoiceSetup setup;
+        setup.modulatorLevel = kTimbre[t];
+        FmRig rig(setup);
+        std::vector<float> x = rig.tone(0, 1200, 1200);
+        const size_t from = 4800, length = 48000;
+        double centroid = harmonicCentroid(x, from, length);
+        if (t == 0) {
+            double fundamental = magnitudeAt(x, from, length, kFm666Hz);
+            for (int k = 2; k <= 12; ++k)
+                EXPECT_LT(dB(magnitudeAt(x, from, length, k * kFm666Hz) / fundamental), -34.0)
+                    << "timbre 1, harmonic " << k;
+            EXPECT_LT(centroid, 1.01);
+        } else {
+            EXPECT_GT(centroid, previous + 0.15) << "timbre " << t + 1;
+        }
+        previous = centroid;
+    }
+}
+
+TEST(FmVoice, AttackSettingSlowsTheRise)
+{
+    // spnAttack 0, 6, 9, 11: attack rates 15, 9, 6, 4 in the high nibble.
+    double previous = -1.0;
+    for (int attack : {0, 6, 9, 11}) {
+        FmVoiceSetup setup;
+        setup.attackDecay = uint8_t((15 - attack) << 4);
+        FmRig rig(setup);
+        std::vector<float> x = rig.tone(100, 3100, 3100);
+        std::vector<float> env = envelope(x);
+        float full = env[x.size() - 1];
+        double rise = framesUntil(env, 100 * kFramesPerMs, full, 0.9f, true);
+        EXPECT_GT(rise, previous) << "attack " << attack;
+        previous = rise;
+    }
+    EXPECT_GT(previous, 20.0 * kFramesPerMs) << "a slow attack takes tens of milliseconds";
+}
+
+TEST(FmVoice, ReleaseSettingSlowsTheFall)
+{
+    double previous = -1.0;
+    for (int release : {0, 5, 8, 10}) {
+        FmVoiceSetup setup;
+        setup.sustainRelease = uint8_t(15 - release);
+        FmRig rig(setup);
+        std::vector<float> x = rig.tone(100, 600, 4000);
+        std::vector<float> env = envelope(x);
+        float full = env[600 * kFramesPerMs - 1];
+        double fall = framesUntil(env, 600 * kFramesPerMs, full, 0.1f, false);
+        EXPECT_GT(fall, previous) << "release " << release;
+        previous = fall;
+    }
+    EXPECT_GT(previous, 50.0 * kFramesPerMs);
+}
+
+TEST(FmVoice, RateZeroNeverRisesOrNeverFades)
+{
+    {
+        FmVoiceSetup setup;
+        setup.attackDecay = 0x00;   // spnAttack 15
+        FmRig rig(setup);
+        std::vector<float> x = rig.tone(100, 900, 1000);
+        EXPECT_LT(rms(x, 0, x.size()), 1e-3);
+    }
+    {
+        FmVoiceSetup setup;
+        setup.sustainRelease = 0x00;   // spnRelease 15
+        FmRig rig(setup);
+        std::vector<float> x = rig.tone(100, 500, 1500);
+        double keyed = rms(x, 300 * kFramesPerMs, 500 * kFramesPerMs);
+        double after = rms(x, 1300 * kFramesPerMs, 1500 * kFramesPerMs);
+        EXPECT_NEAR(dB(after / keyed), 0.0, 0.5);
+    }
+}
+
+double keyedLevelDb(uint8_t modulatorLevel, uint8_t carrierLevel)
+{
+    FmVoiceSetup setup;
+    setup.modulatorLevel = modulatorLevel;
+    setup.carrierLevel = carrierLevel;
+    FmRig rig(setup);
+    std::vector<float> x = rig.tone(0, 600, 600);
+    return dB(rms(x, 4800, 4800 + 19200));
+}
+
+TEST(FmVoice, FourCarrierLevelStepsAreThreeDecibelsInEveryTimbre)
+{
+    // Each volume step moves the carrier level by 4 (0.75 dB each); the
+    // waveform of a timbre stays the same, only its level moves.
+    for (int t = 0; t < 4; ++t) {
+        double louder = keyedLevelDb(kTimbre[t], 0);
+        for (int level = 4; level <= 60; level += 4) {
+            double softer = keyedLevelDb(kTimbre[t], uint8_t(level));
+            EXPECT_NEAR(louder - softer, 3.0, 0.15) << "timbre " << t + 1 << ", carrier level " << level;
+            louder = softer;
+        }
+    }
+}
+
+TEST(FmVoice, FullLevelPeaksNearHalfScale)
+{
+    FmRig rig;
+    std::vector<float> x = rig.tone(0, 500, 500);
+    float peak = 0.0f;
+    for (float v : x)
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.35f);
+    EXPECT_LT(peak, 0.7f);
+}
+
+TEST(FmVoice, AnyFirstSetPortDrivesTheSameChip)
+{
+    // base+0/1, base+8/9 and the AdLib ports 0x388/0x389 reach the first set.
+    double levels[3];
+    const uint16_t bases[3] = {kBase, kBase + 8, 0x388};
+    for (int i = 0; i < 3; ++i) {
+        ManualClock clock;
+        OfflineSoundSink sink;
+        EmulatedPc pc(clock, sink, kBase);
+        loadFmVoice(pc, bases[i], FmVoiceSetup{});
+        fmKeyOn(pc, bases[i]);
+        std::vector<float> x = sink.renderUntil(300);
+        levels[i] = rms(x, 4800, 14400);
+    }
+    EXPECT_GT(levels[0], 0.1);
+    EXPECT_FLOAT_EQ(levels[1], levels[0]);
+    EXPECT_FLOAT_EQ(levels[2], levels[0]);
+}
+
+TEST(FmVoice, WritesToAnotherBaseStaySilent)
+{
+    ManualClock clock;
+    OfflineSoundSink sink;
+    EmulatedPc pc(clock, sink, kBase);
+    loadFmVoice(pc, 0x380, FmVoiceSetup{});
+    fmKeyOn(pc, 0x380);
+    std::vector<float> x = sink.renderUntil(300);
+    EXPECT_LT(rms(x, 0, x.size()), 1e-4);
+}
+
+} // namespace
