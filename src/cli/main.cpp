@@ -1,0 +1,119 @@
+// quillbox-cli: Quillbox's Morse engine without a window.
+
+#include "cli/RenderOptions.h"
+
+#include "engine/MorseEngine.h"
+#include "platform/Cp1252.h"
+#include "platform/VirtualTimerService.h"
+#include "platform/audio/EmulatedPc.h"
+#include "platform/audio/OfflineSoundSink.h"
+#include "platform/audio/WavFile.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kBadInput = 2;
+
+// After the last tone-off the file goes on long enough for a slow release to
+// be heard fading.
+constexpr TimeMs kTailMs = 300;
+
+int badInput(const std::string& message)
+{
+    std::cerr << "quillbox-cli: " << message << "\n";
+    return kBadInput;
+}
+
+std::optional<std::string> readTextFile(const std::string& path, std::string& error)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = "cannot read " + path + ": " + file.errorString().toStdString();
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = "cannot read " + path + ": " + file.errorString().toStdString();
+        return std::nullopt;
+    }
+    return cp1252::encodeToString(cp1252::decodeTextFile(bytes));
+}
+
+int render(const RenderOptions& o)
+{
+    std::string text;
+    if (o.textFile) {
+        std::string error;
+        auto contents = readTextFile(*o.textFile, error);
+        if (!contents)
+            return badInput(error);
+        text = *contents;
+    } else {
+        // Command-line text arrives in the locale's encoding, UTF-8 here.
+        text = cp1252::encodeToString(QString::fromUtf8(o.text->data(), qsizetype(o.text->size())));
+    }
+    for (char& c : text) {
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+    }
+    if (o.endSign)
+        text += " +";
+
+    VirtualTimerService timers;
+    OfflineSoundSink sound(timers.nowMs());
+    EmulatedPc pc(timers, sound, EmulatedPc::kDefaultCardBase);
+    MorseEngine engine(timers, pc);
+    engine.fixedHost.rhythm = o.rhythm;
+    engine.fixedHost.toneHz = int16_t(o.sound.toneHz);
+    engine.state.toneHz = int16_t(o.sound.toneHz);
+
+    // As at the program's start: the synthesiser on the card's base, reset,
+    // detected and loaded.
+    engine.tone.settleCardAddress({});
+    engine.tone.InitSynth();
+    engine.tone.ComputeFmFrequency(o.sound.toneHz);
+    engine.tone.ResetAndDetect();
+
+    engine.prepareProducer(o.speedBpm, o.sound);
+    uint16_t firstInterval = o.startSignal ? SendSequencer::kRunStartIntervalMs
+                                           : SendSequencer::kListenStartIntervalMs;
+    engine.sequencer.KeyText(text, o.startSignal, firstInterval);
+    engine.tone.ToneOff();
+
+    std::vector<float> samples = sound.renderUntil(timers.nowMs() + kTailMs);
+    if (auto error = WriteWavFile(o.outPath, samples))
+        return badInput(*error);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        std::cout << RenderUsage();
+        return args.empty() ? kBadInput : 0;
+    }
+    if (args[0] != "render")
+        return badInput("unknown command \"" + args[0] + "\" (see quillbox-cli --help)");
+    ParsedRender parsed = ParseRenderOptions({args.begin() + 1, args.end()});
+    if (parsed.help) {
+        std::cout << RenderUsage();
+        return 0;
+    }
+    if (!parsed.error.empty())
+        return badInput(parsed.error);
+    try {
+        return render(parsed.options);
+    } catch (const std::exception& e) {
+        return badInput(e.what());
+    }
+}
