@@ -1,0 +1,223 @@
+// The real-time sink's core, driven like a device: buffers requested at
+// stated clock times, as the audio thread would.
+
+#include "AudioAnalysis.h"
+
+#include "platform/audio/EmulatedPc.h"
+#include "platform/audio/RealtimeAudio.h"
+#include "platform/audio/SoundOutput.h"
+#include "platform/audio/WavFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace audiotest;
+
+constexpr int kBuffer = 128;
+
+// A device that plays `buffer` frames per callback, heard `delayMs` after the
+// callback, whose sample clock runs `ppm` fast against the system clock.
+struct SimulatedDevice {
+    explicit SimulatedDevice(RealtimeAudio& c) : core(c) {}
+
+    RealtimeAudio& core;
+    double delayMs = 6.0;
+    double ppm = 0.0;
+    std::vector<float> heard;
+    double startMs = 1000.0;
+
+    double callbackTimeMs(size_t index) const
+    {
+        double frameMs = 1000.0 / (kOutputRateHz * (1.0 + ppm * 1e-6));
+        return startMs + double(index * kBuffer) * frameMs;
+    }
+    // Plays callbacks until the device's clock passes `untilMs`.
+    void runUntil(double untilMs)
+    {
+        std::vector<float> buf(kBuffer);
+        while (callbackTimeMs(heard.size() / kBuffer) < untilMs) {
+            core.renderCallback(buf.data(), kBuffer, callbackTimeMs(heard.size() / kBuffer), delayMs, false);
+            heard.insert(heard.end(), buf.begin(), buf.end());
+        }
+    }
+    // The frame of `heard` that plays at clock time `ms`.
+    double frameAt(double ms) const
+    {
+        double frameMs = 1000.0 / (kOutputRateHz * (1.0 + ppm * 1e-6));
+        return (ms - startMs - delayMs) / frameMs;
+    }
+};
+
+TEST(RealtimeAudio, WritesAreHeardTheFixedLatencyAfterTheirStamps)
+{
+    for (double ppm : {0.0, 80.0, -80.0}) {
+        RealtimeAudio core(15.0);
+        ManualClock clock;
+        EmulatedPc pc(clock, core);
+        SimulatedDevice device(core);
+        device.ppm = ppm;
+        device.runUntil(1100);
+        // Tones written just in time (a callback before they are due).
+        std::vector<std::pair<TimeMs, TimeMs>> tones;
+        for (TimeMs t = 1200; t < 1200 + 600000; t += 60000)
+            tones.emplace_back(t, t + 40);
+        for (auto [on, off] : tones) {
+            device.runUntil(double(on) - 5);
+            clock.now = on;
+            speakerOn(pc, 1791);
+            device.runUntil(double(off) - 5);
+            clock.now = off;
+            speakerOff(pc);
+        }
+        device.runUntil(1200 + 600000 + 100);
+        std::vector<Mark> marks = findMarks(device.heard, 0.5f * SpeakerVoice::kLevel, 24);
+        ASSERT_EQ(marks.size(), tones.size()) << ppm;
+        for (size_t i = 0; i < marks.size(); ++i) {
+            // The latency holds across ten minutes of a drifting device clock.
+            EXPECT_NEAR(marks[i].startFrame, device.frameAt(double(tones[i].first) + 15.0), 2.0)
+                << "tone " << i << " at " << ppm << " ppm";
+            EXPECT_NEAR(marks[i].endFrame - marks[i].startFrame, 40.0 * kFramesPerMs, 1.0);
+        }
+        EXPECT_EQ(core.timing().late(), 0u);
+        EXPECT_EQ(core.mapResets(), 0u);
+    }
+}
+
+TEST(RealtimeAudio, AWriteTooLateIsPlayedAtOnceAndCounted)
+{
+    RealtimeAudio core(10.0);
+    ManualClock clock;
+    EmulatedPc pc(clock, core);
+    SimulatedDevice device(core);
+    device.runUntil(1100);
+    // Stamped 1100 but written only now, 30 ms later: its frame has been played.
+    clock.now = 1100;
+    device.runUntil(1130);
+    speakerOn(pc, 1791);
+    size_t before = device.heard.size();
+    device.runUntil(1300);
+    EXPECT_GT(core.timing().late(), 0u);
+    EXPECT_GT(core.timing().maxLate(), Frames(0));
+    std::vector<float> after(device.heard.begin() + long(before), device.heard.end());
+    std::vector<Mark> marks = findMarks(after, 0.5f * SpeakerVoice::kLevel, 24);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_LT(marks[0].startFrame, double(kBuffer + AudioRenderer::kLookahead.count()))
+        << "as soon as possible: within the next buffer and the look-ahead";
+}
+
+TEST(RealtimeAudio, AFullQueueDropsAndCountsInsteadOfWaiting)
+{
+    RealtimeAudio core(10.0, 64);
+    ManualClock clock;
+    EmulatedPc pc(clock, core);
+    for (int i = 0; i < 100; ++i)
+        pc.out(0x61, 0x20);
+    EXPECT_EQ(core.droppedWrites(), 100u - 64u);
+    SimulatedDevice device(core);
+    device.runUntil(1200);   // drains without trouble
+    EXPECT_EQ(core.underruns(), 0u);
+}
+
+TEST(RealtimeAudio, UnderrunsAreCounted)
+{
+    RealtimeAudio core(10.0);
+    std::vector<float> buf(kBuffer);
+    core.renderCallback(buf.data(), kBuffer, 1000.0, 5.0, false);
+    core.renderCallback(buf.data(), kBuffer, 1002.7, 5.0, true);
+    core.renderCallback(buf.data(), kBuffer, 1050.0, 5.0, true);   // the device stalled
+    EXPECT_EQ(core.underruns(), 2u);
+    EXPECT_EQ(core.mapResets(), 1u);
+}
+
+TEST(RealtimeAudio, GuiThreadAndAudioThreadShareOnlyTheQueue)
+{
+    // One producer thread, one consumer thread, as in the program; run under
+    // ThreadSanitizer this shows the hand-over is race-free.
+    RealtimeAudio core(10.0);
+    ManualClock clock;
+    EmulatedPc pc(clock, core);
+    constexpr uint64_t kWrites = 1000 * 4 + 1000 * 1;
+    std::atomic<bool> produced{false};
+    std::thread audio([&] {
+        std::vector<float> buf(kBuffer);
+        double t = 0.0;
+        for (int i = 0; i < 100000; ++i) {
+            if (produced.load() && core.timing().applied() == kWrites)
+                break;
+            core.renderCallback(buf.data(), kBuffer, t, 5.0, false);
+            t += 1000.0 * kBuffer / kOutputRateHz;
+        }
+    });
+    for (int i = 0; i < 2000; ++i) {
+        clock.now = i;
+        if (i % 2 == 0)
+            speakerOn(pc, 1791);
+        else
+            speakerOff(pc);
+    }
+    produced.store(true);
+    audio.join();
+    EXPECT_EQ(core.droppedWrites(), 0u);
+    EXPECT_EQ(core.timing().applied(), kWrites);
+}
+
+TEST(SoundOutput, WithoutADeviceTheProgramGoesOnSilentlyAndSaysSoOnce)
+{
+    std::ostringstream notices;
+    std::unique_ptr<SoundOutput> out = OpenSoundOutput(notices);
+    if (out->playing())
+        GTEST_SKIP() << "this machine has an audio device: " << out->deviceName();
+    std::string text = notices.str();
+    EXPECT_NE(text.find("No audio device found"), std::string::npos);
+    EXPECT_NE(text.find(out->deviceName()), std::string::npos) << "names the device it tried";
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    ManualClock clock;
+    EmulatedPc pc(clock, *out);
+    speakerOn(pc, 1791);   // writes go nowhere, nothing breaks
+    EXPECT_EQ(out->underruns(), 0u);
+}
+
+TEST(WavFile, RoundTripIs16BitMono48k)
+{
+    std::string path = (std::filesystem::temp_directory_path() / "quillbox-wav-roundtrip.wav").string();
+    std::vector<float> samples = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 2.0f, -2.0f, 0.25f};
+    ASSERT_FALSE(WriteWavFile(path, samples).has_value());
+    std::optional<WavContents> back = ReadWavFile(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->sampleRateHz, 48000);
+    EXPECT_EQ(back->channels, 1);
+    EXPECT_EQ(back->bitsPerSample, 16);
+    const std::vector<float> clipped = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.0f, -1.0f, 0.25f};
+    ASSERT_EQ(back->samples.size(), clipped.size());
+    for (size_t i = 0; i < clipped.size(); ++i)
+        EXPECT_NEAR(back->samples[i], clipped[i], 1.0 / 32767.0) << i;
+}
+
+TEST(WavFile, AFailedWriteLeavesNoFileBehind)
+{
+    auto dir = std::filesystem::temp_directory_path() / "quillbox-wav-missing-dir";
+    std::filesystem::remove_all(dir);
+    std::string path = (dir / "out.wav").string();
+    std::optional<std::string> error = WriteWavFile(path, std::vector<float>(100, 0.1f));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find(path), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir));
+
+    // A directory where the file should be: the rename fails, the temporary goes.
+    auto blocked = std::filesystem::temp_directory_path() / "quillbox-wav-blocked";
+    std::filesystem::remove_all(blocked);
+    std::filesystem::create_directories(blocked / "out.wav" / "x");
+    error = WriteWavFile((blocked / "out.wav").string(), std::vector<float>(100, 0.1f));
+    EXPECT_TRUE(error.has_value());
+    EXPECT_FALSE(std::filesystem::exists(blocked / "out.wav.part"));
+    std::filesystem::remove_all(blocked);
+}
+
+} // namespace
