@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -77,6 +79,30 @@ QString withoutAccessKeys(const QString& text)
     return out;
 }
 
+} // namespace
+
+int TfrmCW::autoWidth(const QWidget* control)
+{
+    auto* button = qobject_cast<const QAbstractButton*>(control);
+    const bool radio = qobject_cast<const QRadioButton*>(control) != nullptr;
+    if (!button || (!radio && !qobject_cast<const QCheckBox*>(control)))
+        return control->sizeHint().width();
+    // Indicator, spacing and caption; Qt's size hint adds more room than the
+    // designed boxes have.
+    const QStyle* st = button->style();
+    const int indicator = st->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth,
+                                          nullptr, button);
+    const int spacing = st->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing,
+                                        nullptr, button);
+    QString text = button->text();
+    text.remove(u'&');
+    if (text.isEmpty())
+        return indicator + 2;
+    return indicator + spacing + button->fontMetrics().horizontalAdvance(text) + 1;
+}
+
+namespace {
+
 void setCaption(QWidget* control, const QString& text)
 {
     if (auto* box = qobject_cast<QGroupBox*>(control)) {
@@ -93,11 +119,11 @@ void setCaption(QWidget* control, const QString& text)
     // anchored at their right edge grow to the left.
     if (control->property("autoSize").toBool()) {
         QRect g = control->geometry();
-        QSize hint = control->sizeHint();
+        const int w = TfrmCW::autoWidth(control);
         if (control->property("anchorRight").toBool())
-            control->setGeometry(g.right() + 1 - hint.width(), g.y(), hint.width(), g.height());
+            control->setGeometry(g.right() + 1 - w, g.y(), w, g.height());
         else
-            control->setGeometry(g.x(), g.y(), hint.width(), g.height());
+            control->setGeometry(g.x(), g.y(), w, g.height());
     }
 }
 

@@ -383,6 +383,9 @@ public:
 
     /// The five listen buttons, btnChr1..btnChr5.
     std::array<QPushButton*, 5> btnChr() const { return {btnChr1, btnChr2, btnChr3, btnChr4, btnChr5}; }
+    /// The width a control that sizes itself to its caption takes.
+    static int autoWidth(const QWidget* control);
+
     /// Every spin-slider edit of the window.
     std::vector<TSpinSliderEdit*> spinEdits() const;
 
@@ -412,7 +415,7 @@ private:
     QPushButton* makeButton(QWidget* parent, const char* name, int x, int y, int w, int h,
                             uint16_t tag, const char* literal = nullptr);
     QRadioButton* makeRadio(QWidget* parent, const char* name, int x, int y, uint16_t tag,
-                            const char* literal = nullptr, int h = 17);
+                            const char* literal = nullptr, int h = 17, int w = -1);
     QCheckBox* makeCheck(QWidget* parent, const char* name, int x, int y, uint16_t tag,
                          int w = -1, int h = 17);
     QGroupBox* makeGroup(QWidget* parent, const char* name, int x, int y, int w, int h, uint16_t tag);

@@ -10,6 +10,7 @@
 #include "controls/TSpinButtonFast.h"
 #include "controls/TSpinSliderEdit.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -55,6 +56,18 @@ QPixmap solidPicture(QSize size, QColor colour)
     QPixmap pixmap(size);
     pixmap.fill(colour);
     return pixmap;
+}
+
+// Radio buttons form one group per parent, as designed. (Qt's own
+// auto-exclusivity would also reach into nested group boxes and panels.)
+QButtonGroup* radioGroupOf(QWidget* parent)
+{
+    auto* group = parent->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!group) {
+        group = new QButtonGroup(parent);
+        group->setExclusive(true);
+    }
+    return group;
 }
 
 void fillBackground(QWidget* w, QColor colour)
@@ -114,18 +127,20 @@ QPushButton* TfrmCW::makeButton(QWidget* parent, const char* name, int x, int y,
 }
 
 QRadioButton* TfrmCW::makeRadio(QWidget* parent, const char* name, int x, int y, uint16_t tag,
-                                const char* literal, int h)
+                                const char* literal, int h, int w)
 {
     auto* radio = new QRadioButton(parent);
     radio->setObjectName(QString::fromLatin1(name));
-    radio->setProperty("autoSize", true);
+    radio->setAutoExclusive(false);
+    radioGroupOf(parent)->addButton(radio);
+    radio->setProperty("autoSize", w < 0);
     if (tag != 0) {
         setTag(radio, tag, TextKind::Caption);
         radio->setText(loadText_(tag));
     } else if (literal) {
         radio->setText(QString::fromUtf8(literal));
     }
-    radio->setGeometry(x, y, radio->sizeHint().width(), h);
+    radio->setGeometry(x, y, w < 0 ? autoWidth(radio) : w, h);
     return radio;
 }
 
@@ -138,7 +153,7 @@ QCheckBox* TfrmCW::makeCheck(QWidget* parent, const char* name, int x, int y, ui
         setTag(check, tag, TextKind::Caption);
         check->setText(loadText_(tag));
     }
-    check->setGeometry(x, y, w < 0 ? check->sizeHint().width() : w, h);
+    check->setGeometry(x, y, w < 0 ? autoWidth(check) : w, h);
     return check;
 }
 
@@ -293,11 +308,11 @@ void TfrmCW::createPageMain(QWidget* page)
         rbtAlle->setChecked(true);
         lblE = makeLabel(p, "lblE", 135, 3, 1015);
         lblE->hide();
-        rbtLektBis = makeRadio(p, "rbtLektBis", 8, 23, 1030);
+        rbtLektBis = makeRadio(p, "rbtLektBis", 8, 23, 1030, nullptr, 17, 127);
         spnLekt = makeSpin(p, "spnLekt", 136, 27, 43, 26, 1045, {1, 20, 1, 1, 2, -20});
         Label16 = makeLabel(p, "Label16", 184, 33, 1050, nullptr, 65, 16);
         Label16->setAlignment(Qt::AlignCenter);
-        rbtLektNeu = makeRadio(p, "rbtLektNeu", 8, 43, 1040);
+        rbtLektNeu = makeRadio(p, "rbtLektNeu", 8, 43, 1040, nullptr, 17, 127);
     }
     imgLautsprecher = new QLabel(gpbLevel);
     imgLautsprecher->setObjectName(QStringLiteral("imgLautsprecher"));
@@ -354,7 +369,7 @@ void TfrmCW::createPageMain(QWidget* page)
         rbtNormal->setChecked(true);
         rbtZufallsKlartext = makeRadio(pnlKlartext, "rbtZufallsKlartext", 74, 0, 1210);
         ckbFilter = makeCheck(pnlKlartext, "ckbFilter", 152, 0, 1220);
-        rbtDatei = makeRadio(g, "rbtDatei", 8, 211, 1230);
+        rbtDatei = makeRadio(g, "rbtDatei", 8, 211, 1230, nullptr, 17, 54);
         pnlDateiName = makePanel(g, "pnlDateiName", 62, 209, 128, 22, kLowered, kNone, 1235);
         pnlDateiName->setFont(fixedsys);
         btnOpen = makeButton(g, "btnOpen", 193, 207, 60, 26, 1240);
