@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Checks quillbox-cli render from the outside: help, a good render, and that
+# bad input gives one line, exit status 2 and no output file.
+set -u
+CLI="$1"
+DIR=$(mktemp -d)
+trap 'rm -rf "$DIR"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$CLI" --help > "$DIR/help" || fail "--help exits non-zero"
+for opt in --text --text-file --out --bpm --wpm --tone --ratio --dash --char-space \
+           --word-space --farnsworth --fm --timbre --attack --release --volume \
+           --start-signal --end-sign; do
+  grep -q -- "$opt" "$DIR/help" || fail "--help does not document $opt"
+done
+
+"$CLI" render --text "paris" --out "$DIR/ok.wav" --start-signal --end-sign 2> "$DIR/err" \
+  || fail "a good render failed: $(cat "$DIR/err")"
+[ -s "$DIR/err" ] && fail "a good render printed: $(cat "$DIR/err")"
+[ "$(head -c 4 "$DIR/ok.wav")" = "RIFF" ] || fail "the output is not a RIFF file"
+[ "$(od -An -tx1 -j20 -N16 "$DIR/ok.wav" | tr -d ' \n')" = "0100010080bb00000077010002001000" ] \
+  || fail "the output is not 16-bit PCM mono at 48 kHz"
+
+printf 'cq de dl\nk\n' > "$DIR/text.txt"
+"$CLI" render --text-file "$DIR/text.txt" --fm --timbre 3 --attack 2 --release 2 --volume 12 \
+  --wpm 20 --tone 800 --out "$DIR/fm.wav" || fail "an FM render from a file failed"
+[ -s "$DIR/fm.wav" ] || fail "no FM output"
+
+bad() {
+  local name="$1"; shift
+  local out="$DIR/bad.wav"
+  rm -f "$out" "$out.part"
+  "$CLI" render "$@" > /dev/null 2> "$DIR/err"
+  local rc=$?
+  [ $rc -eq 2 ] || fail "$name: exit status $rc, not 2"
+  [ "$(wc -l < "$DIR/err")" -eq 1 ] || fail "$name: not one line on stderr: $(cat "$DIR/err")"
+  [ -e "$out" ] && fail "$name: left an output file"
+  [ -e "$out.part" ] && fail "$name: left a partial file"
+  return 0
+}
+bad "unknown option" --text x --out "$DIR/bad.wav" --loud
+bad "speed too low" --text x --bpm 9 --out "$DIR/bad.wav"
+bad "speed twice" --text x --bpm 100 --wpm 20 --out "$DIR/bad.wav"
+bad "tone too high" --text x --tone 6601 --out "$DIR/bad.wav"
+bad "timbre 5" --text x --fm --timbre 5 --out "$DIR/bad.wav"
+bad "not a number" --text x --volume loud --out "$DIR/bad.wav"
+bad "farnsworth maybe" --text x --farnsworth maybe --out "$DIR/bad.wav"
+bad "no text" --out "$DIR/bad.wav"
+bad "two texts" --text x --text-file "$DIR/text.txt" --out "$DIR/bad.wav"
+bad "missing value" --text x --out
+bad "unreadable file" --text-file "$DIR/none.txt" --out "$DIR/bad.wav"
+"$CLI" render --text x --out "$DIR/no/such/dir.wav" > /dev/null 2> "$DIR/err"
+[ $? -eq 2 ] || fail "unwritable output: not exit status 2"
+[ "$(wc -l < "$DIR/err")" -eq 1 ] || fail "unwritable output: not one line"
+[ -e "$DIR/no" ] && fail "unwritable output: left something behind"
+echo "quillbox-cli render: all checks passed"
