@@ -1,25 +1,17 @@
-// Program entry: the application, the real timer service, the main window.
+// Program entry: the application, the real timer service, the emulated PC
+// behind the port bus with its sound output, and the main window.
 
 #include "app/TfrmCW.h"
 #include "app/WindowScreenshots.h"
 #include "platform/RealTimerService.h"
+#include "platform/audio/EmulatedPc.h"
+#include "platform/audio/SoundOutput.h"
 
 #include <QApplication>
 #include <QStyleFactory>
 
 #include <cstdlib>
-
-namespace {
-
-// Until the emulated PC is wired in, the ports lead nowhere: writes are
-// dropped and reads answer as an empty bus does.
-class SilentBus final : public PortBus {
-public:
-    void out(uint16_t, uint8_t) override {}
-    uint8_t in(uint16_t) override { return 0xFF; }
-};
-
-} // namespace
+#include <iostream>
 
 int main(int argc, char** argv)
 {
@@ -27,8 +19,12 @@ int main(int argc, char** argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     RealTimerService timers;
-    SilentBus bus;
-    TfrmCW window(timers, bus);
+    std::unique_ptr<SoundOutput> sound = OpenSoundOutput(std::cerr);
+    uint16_t cardBase = EmulatedPc::kDefaultCardBase;
+    if (const char* blaster = std::getenv("BLASTER"))
+        cardBase = EmulatedPc::cardBaseFromBlaster(blaster).value_or(cardBase);
+    EmulatedPc pc(timers, *sound, cardBase);
+    TfrmCW window(timers, pc);
 
     // QUILLBOX_SCREENSHOTS=<folder>: save a picture of every page and end.
     if (const char* folder = std::getenv("QUILLBOX_SCREENSHOTS"))

@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 
 #include "app/PanelWidgets.h"
+#include "controls/TSpinSliderButton.h"
 #include "controls/TSpinSliderEdit.h"
 
 #include <QCheckBox>
@@ -414,4 +415,60 @@ TEST_F(WindowTest, VisibleSiblingsDoNotOverlap)
                             designed(kids[i]->objectName(), kids[j]->objectName()))
                     << kids[i]->objectName().toStdString() << " / " << kids[j]->objectName().toStdString();
     }
+}
+
+// ---- frame -------------------------------------------------------------------------------
+
+TEST_F(WindowTest, RestoredWindowFitsAroundThePanel)
+{
+    window->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(633, 425));
+    EXPECT_EQ(window->pnlGesamt->pos(), QPoint(0, 0));
+}
+
+TEST_F(WindowTest, MaximisedWindowCentresThePanel)
+{
+    window->showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->isMaximized());
+    const QSize client = window->size();
+    if (client == QSize(633, 425))
+        GTEST_SKIP() << "the platform does not maximise";
+    EXPECT_EQ(window->pnlGesamt->pos(),
+              QPoint((client.width() - 632) / 2, (client.height() - 425) / 2));
+}
+
+TEST_F(WindowTest, EnterClicksStartAndEscapeClicksStopWhenEnabled)
+{
+    int starts = 0;
+    int stops = 0;
+    QObject::connect(window->btnStart, &QPushButton::clicked, [&] { ++starts; });
+    QObject::connect(window->btnFertig, &QPushButton::clicked, [&] { ++stops; });
+
+    QTest::keyClick(window->spnBpm, Qt::Key_Return);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(window->spnBpm->text(), QStringLiteral("200"));
+    QTest::keyClick(window->spnBpm, Qt::Key_Escape);
+    EXPECT_EQ(stops, 0);   // Stop is disabled while no run is going
+
+    window->btnFertig->setEnabled(true);
+    QTest::keyClick(window->spnTon, Qt::Key_Escape);
+    EXPECT_EQ(stops, 1);
+    // The editor takes Enter for itself.
+    clickTab(2);
+    QTest::keyClick(window->memEdit, Qt::Key_Return);
+    EXPECT_EQ(starts, 1);
+}
+
+TEST_F(WindowTest, SpeedSpinPlacesItsButtonStripAtTheRightEdge)
+{
+    // A 64 x 26 edit: strip 15 x 26 at x = 49; up 11 high, slider 6 high
+    // from y = 10, down 11 high from y = 15.
+    TSpinSliderButton* strip = window->spnBpm->button();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->geometry(), QRect(49, 0, 15, 26));
+    EXPECT_EQ(strip->upButton()->geometry(), QRect(0, 0, 15, 11));
+    EXPECT_EQ(strip->sliderButton()->geometry(), QRect(0, 10, 15, 6));
+    EXPECT_EQ(strip->downButton()->geometry(), QRect(0, 15, 15, 11));
 }
