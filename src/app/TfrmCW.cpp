@@ -1,7 +1,6 @@
 #include "app/TfrmCW.h"
 
 #include "app/DesignFonts.h"
-#include "app/DesignedCaptions.h"
 #include "app/KeyPicture.h"
 #include "app/PanelWidgets.h"
 #include "controls/TSpinSliderEdit.h"
@@ -23,7 +22,7 @@ const std::array<const char*, 6> TfrmCW::kPageNames{
 };
 
 TfrmCW::TfrmCW(TimerService& timers, PortBus& bus, QWidget* parent)
-    : QWidget(parent), timers_(timers), engine_(timers, bus, this), loadText_(designedCaption)
+    : QWidget(parent), timers_(timers), engine_(timers, bus, this)
 {
     setObjectName(QStringLiteral("frmCW"));
     setWindowTitle(QStringLiteral("Quillbox "));
@@ -39,7 +38,7 @@ TfrmCW::TfrmCW(TimerService& timers, PortBus& bus, QWidget* parent)
     createPageCharacterSet(nbkNotebook->widget(3));
     createPageSend(nbkNotebook->widget(4));
     createPagePreferences(nbkNotebook->widget(5));
-    applyTexts(loadText_);
+    applyTexts([this](uint16_t n) { return LoadText(n); });
 
     engine_.tone.setKeyPicture(Image1);
     FormPaint();

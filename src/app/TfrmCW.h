@@ -13,6 +13,7 @@
 #undef slots
 #include "engine/MorseEngine.h"
 #pragma pop_macro("slots")
+#include "app/TextCatalogue.h"
 #include "platform/PortBus.h"
 #include "platform/TimerService.h"
 
@@ -80,10 +81,8 @@ public:
     /// Sets caption and hint of every tagged control from `load` (the rules
     /// by kind; hints are text Tag + 20000).
     void applyTexts(const TextLoader& load);
-    /// The text source captions are loaded from (the designed German
-    /// captions until the catalogue is set).
-    void setTextLoader(TextLoader load) { loadText_ = std::move(load); }
-    QString LoadText(uint16_t number) const { return loadText_(number); }
+    /// The text numbered `number` in the current language.
+    QString LoadText(uint16_t number) const { return texts.LoadText(number); }
 
     // ---- page change --------------------------------------------------
     /// Page-leaving and page-entering work before the tab `newTab` is shown.
@@ -149,6 +148,8 @@ public:
     void FormPaint();
 
     // ---- state -------------------------------------------------------------
+    /// Every caption and hint, by number, and the language shown.
+    TextCatalogue texts;
     bool timingUpdateInProgress = false;
     bool wpmMode = false;
     /// Set while settings or language texts are being applied.
@@ -437,7 +438,6 @@ private:
 
     TimerService& timers_;
     MorseEngine engine_;
-    TextLoader loadText_;
     std::vector<TaggedControl> tagged_;
     bool inFormResize_ = false;
 };

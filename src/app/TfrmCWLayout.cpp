@@ -92,7 +92,7 @@ QLabel* TfrmCW::makeLabel(QWidget* parent, const char* name, int x, int y, uint1
     label->setProperty("autoSize", autoSize);
     if (tag != 0) {
         setTag(label, tag, TextKind::Caption);
-        label->setText(loadText_(tag));
+        label->setText(LoadText(tag));
     } else if (literal) {
         label->setText(QString::fromUtf8(literal));
     }
@@ -118,7 +118,7 @@ QPushButton* TfrmCW::makeButton(QWidget* parent, const char* name, int x, int y,
     button->setAutoDefault(false);
     if (tag != 0) {
         setTag(button, tag, TextKind::Caption);
-        button->setText(loadText_(tag));
+        button->setText(LoadText(tag));
     } else if (literal) {
         button->setText(QString::fromUtf8(literal));
     }
@@ -136,7 +136,7 @@ QRadioButton* TfrmCW::makeRadio(QWidget* parent, const char* name, int x, int y,
     radio->setProperty("autoSize", w < 0);
     if (tag != 0) {
         setTag(radio, tag, TextKind::Caption);
-        radio->setText(loadText_(tag));
+        radio->setText(LoadText(tag));
     } else if (literal) {
         radio->setText(QString::fromUtf8(literal));
     }
@@ -151,7 +151,7 @@ QCheckBox* TfrmCW::makeCheck(QWidget* parent, const char* name, int x, int y, ui
     check->setProperty("autoSize", w < 0);
     if (tag != 0) {
         setTag(check, tag, TextKind::Caption);
-        check->setText(loadText_(tag));
+        check->setText(LoadText(tag));
     }
     check->setGeometry(x, y, w < 0 ? autoWidth(check) : w, h);
     return check;
@@ -163,7 +163,7 @@ QGroupBox* TfrmCW::makeGroup(QWidget* parent, const char* name, int x, int y, in
     box->setObjectName(QString::fromLatin1(name));
     if (tag != 0) {
         setTag(box, tag, TextKind::Caption);
-        box->setTitle(loadText_(tag));
+        box->setTitle(LoadText(tag));
     }
     box->setGeometry(x, y, w, h);
     return box;
