@@ -47,9 +47,14 @@ TfrmCW::TfrmCW(TimerService& timers, PortBus& bus, QWidget* parent)
 
 TfrmCW::~TfrmCW()
 {
-    // The engine outlives the widgets by declaration order; make sure no
-    // late tone-off reaches a picture that is gone.
+    // The controls would otherwise be deleted after the engine and the
+    // window's own members: take them down first, with their handlers cut off
+    // so that no focus change on the way runs a handler of a half-gone window.
     engine_.tone.setKeyPicture(nullptr);
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+    delete pnlGesamt;
+    pnlGesamt = nullptr;
 }
 
 void TfrmCW::setTag(QWidget* control, uint16_t tag, TextKind kind)

@@ -24,12 +24,14 @@ public:
     struct Write {
         uint16_t port;
         uint8_t value;
-        bool operator==(const Write&) const = default;
+        TimeMs timeMs;
     };
+
+    explicit WindowBus(const Clock& clock) : clock_(clock) {}
 
     void out(uint16_t port, uint8_t value) override
     {
-        writes.push_back({port, value});
+        writes.push_back({port, value, clock_.nowMs()});
         if (port == 0x61)
             reads[0x61] = value;
     }
@@ -66,6 +68,9 @@ public:
 
     std::vector<Write> writes;
     std::map<uint16_t, uint8_t> reads{{0x61, 0x30}};
+
+private:
+    const Clock& clock_;
 };
 
 class WindowTest : public ::testing::Test {
@@ -86,6 +91,6 @@ protected:
     }
 
     VirtualTimerService timers;
-    WindowBus bus;
+    WindowBus bus{timers};
     std::unique_ptr<TfrmCW> window;
 };
