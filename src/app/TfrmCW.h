@@ -8,11 +8,7 @@
 // its text number (its Tag); applyTexts() walks them in creation order and
 // sets captions and hints by kind.
 
-// The engine names a member "slots", which Qt defines as a keyword macro.
-#pragma push_macro("slots")
-#undef slots
 #include "engine/MorseEngine.h"
-#pragma pop_macro("slots")
 #include "app/TextCatalogue.h"
 #include "platform/PortBus.h"
 #include "platform/TimerService.h"

@@ -10,7 +10,7 @@ FTimerRegistry::FTimerRegistry(TimerService& service)
 
 void FTimerRegistry::dispatch(TimerEventId id)
 {
-    for (TimerSlot& s : slots) {
+    for (TimerSlot& s : timerSlots) {
         if (!s.inUse || s.eventId != id || !s.onTimer)
             continue;
         if (s.countdown == 0)
@@ -35,7 +35,7 @@ TFTimer::TFTimer(FTimerRegistry& registry) : registry_(registry)
         throw EOutOfResources("Maximum of 10 FTimers!");
     ++registry_.instanceCount;
     for (int i = 0; i < FTimerRegistry::kSlots; ++i) {
-        if (!registry_.slots[size_t(i)].inUse) {
+        if (!registry_.timerSlots[size_t(i)].inUse) {
             slot_ = i;
             break;
         }
@@ -55,8 +55,8 @@ TFTimer::~TFTimer()
     }
 }
 
-FTimerRegistry::TimerSlot& TFTimer::slot() { return registry_.slots[size_t(slot_)]; }
-const FTimerRegistry::TimerSlot& TFTimer::slot() const { return registry_.slots[size_t(slot_)]; }
+FTimerRegistry::TimerSlot& TFTimer::slot() { return registry_.timerSlots[size_t(slot_)]; }
+const FTimerRegistry::TimerSlot& TFTimer::slot() const { return registry_.timerSlots[size_t(slot_)]; }
 
 int16_t TFTimer::Countdown() const { return slot().countdown; }
 TimerEventId TFTimer::eventId() const { return slot().eventId; }

@@ -46,7 +46,7 @@ public:
     void dispatch(TimerEventId id);
 
     int instanceCount = 0;
-    std::array<TimerSlot, kSlots> slots;   // slot n is slots[n - 1]
+    std::array<TimerSlot, kSlots> timerSlots;   // slot n is timerSlots[n - 1]
 
 private:
     TimerService& service_;
