@@ -9,6 +9,7 @@
 // sets captions and hints by kind.
 
 #include "engine/MorseEngine.h"
+#include "practice/LessonTable.h"
 #include "app/TextCatalogue.h"
 #include "platform/PortBus.h"
 #include "platform/TimerService.h"
@@ -159,6 +160,9 @@ public:
     /// The texts of the character-set fields when the page was last entered,
     /// by the fields' Tag (1..5; index 0 unused).
     std::array<QString, 6> characterSetReference;
+
+    /// The course of lessons; the settings file keeps its cells.
+    LessonTable lessonTable;
 
     /// The page names of the notebook, by index.
     static const std::array<const char*, 6> kPageNames;
