@@ -11,6 +11,7 @@
 #include "engine/MorseEngine.h"
 #include "practice/LessonTable.h"
 #include "app/TextCatalogue.h"
+#include "app/TfrmCwSplash.h"
 #include "platform/PortBus.h"
 #include "platform/TimerService.h"
 
@@ -19,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -31,7 +33,9 @@ class QRadioButton;
 class QScrollBar;
 class QStackedWidget;
 class QTabBar;
+class HelpWindow;
 class TBevel;
+class TfrmDlg;
 class TKeyPicture;
 class TPanel;
 class TSpinButtonFast;
@@ -143,6 +147,53 @@ public:
     void FormResize();
     /// Copies the released key into the visible picture.
     void FormPaint();
+
+    // ---- frame (TfrmCWFrame.cpp) -------------------------------------------
+    /// The process environment as "NAME=value" entries, where the sound
+    /// card's address is looked up ("BLASTER"). Tests set their own.
+    std::vector<std::string> environmentEntries;
+    /// Start-up: the DSP base from the synthesiser base, a "BLASTER" entry if
+    /// there is one, then the synthesiser base settled on it; the address
+    /// button shows the result.
+    void settleCardAddress();
+
+    /// The start-up sequence once the window is built: the settings file at
+    /// `settingsPath`, the synthesiser and the card detection, the language.
+    void FormCreate(const QString& settingsPath);
+    /// The way out: confirmation, farewell, saving. True when the window may
+    /// close. Runs for every attempt to close the window.
+    bool FormCloseQuery();
+    /// Keys "73 gb" at 120 BpM, 777 Hz, norm rhythm. False when a stop or the
+    /// closing of the window ended it early.
+    bool Farewell();
+    void btnExitClick();
+    void btnHelpClick();
+    void btnAboutClick();
+    void ckbHintClick();
+    /// Both rbtEnglisch and rbtDeutsch.
+    void rbtEnglischClick();
+    /// Locks the window for a run, the farewell, send mode and playback.
+    void LockRunControls();
+    /// Shows a splash window for three seconds (program start, About).
+    void showSplash();
+
+    /// The exit confirmation; the window creates it on first use.
+    TfrmDlg* frmDlg();
+    HelpWindow* helpWindow();
+
+    /// Where the settings are read from and written to.
+    QString settingsPath;
+    /// The ready and splash-visible marks.
+    FrameMarks frameMarks;
+    /// From the settings file: start maximised (1) or in the designed size.
+    bool startMaximised = true;
+    /// Whether hints show (ckbHint).
+    bool showHints = true;
+    /// The elapsed run time when the run was paused, a fraction of a day.
+    double elapsedAtPause = 0.0;
+    /// Set once a file run has opened its file (the practice file is closed
+    /// at exit otherwise).
+    bool fileRunStarted = false;
 
     // ---- state -------------------------------------------------------------
     /// Every caption and hint, by number, and the language shown.
@@ -392,6 +443,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -438,6 +491,8 @@ private:
 
     TimerService& timers_;
     MorseEngine engine_;
+    TfrmDlg* frmDlg_ = nullptr;
+    HelpWindow* helpWindow_ = nullptr;
     std::vector<TaggedControl> tagged_;
     bool inFormResize_ = false;
 };

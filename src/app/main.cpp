@@ -1,6 +1,9 @@
-// Program entry: the application, the real timer service, the emulated PC
-// behind the port bus with its sound output, and the main window.
+// Program entry: one instance per user, the splash, the real timer service,
+// the emulated PC behind the port bus with its sound output, and the main
+// window with its start-up sequence.
 
+#include "app/SettingsLocation.h"
+#include "app/SingleInstance.h"
 #include "app/TfrmCW.h"
 #include "app/WindowScreenshots.h"
 #include "platform/RealTimerService.h"
@@ -8,15 +11,56 @@
 #include "platform/audio/SoundOutput.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include <cstdlib>
 #include <iostream>
 
+namespace {
+
+// QUILLBOX_STARTUP_PROBE=1: once the main window has been painted for the
+// first time, print "painted" and the resident memory, and end. The start-up
+// benchmark times this from outside.
+class FirstPaintProbe : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, [] {
+                QFile status(QStringLiteral("/proc/self/status"));
+                QByteArray rss = "?";
+                if (status.open(QIODevice::ReadOnly))
+                    for (const QByteArray& line : status.readAll().split('\n'))
+                        if (line.startsWith("VmRSS:"))
+                            rss = line.mid(6).simplified();
+                std::cout << "painted\nrss " << rss.constData() << std::endl;
+                QCoreApplication::exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool done_ = false;
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillbox "));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    // QUILLBOX_INSTANCE names the instance, so that tests and screenshot
+    // runs do not meet the user's own Quillbox.
+    const QByteArray instanceName = qgetenv("QUILLBOX_INSTANCE");
+    SingleInstance instance(instanceName.isEmpty() ? SingleInstance::defaultKey() : QString::fromLocal8Bit(instanceName));
+    if (instance.askRunningInstanceToRaise())
+        return 0;
 
     RealTimerService timers;
     std::unique_ptr<SoundOutput> sound = OpenSoundOutput(std::cerr);
@@ -26,10 +70,29 @@ int main(int argc, char** argv)
     EmulatedPc pc(timers, *sound, cardBase);
     TfrmCW window(timers, pc);
 
+    instance.listen([&window] {
+        if (window.isMinimized())
+            window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
+
+    const bool screenshots = std::getenv("QUILLBOX_SCREENSHOTS") != nullptr;
+    if (!screenshots)
+        window.showSplash();
+    window.FormCreate(SettingsPath());
+
     // QUILLBOX_SCREENSHOTS=<folder>: save a picture of every page and end.
     if (const char* folder = std::getenv("QUILLBOX_SCREENSHOTS"))
         return saveWindowScreenshots(window, QString::fromLocal8Bit(folder)) ? 0 : 1;
 
-    window.showMaximized();
+    FirstPaintProbe probe;
+    if (qEnvironmentVariableIsSet("QUILLBOX_STARTUP_PROBE"))
+        window.installEventFilter(&probe);
+
+    if (window.startMaximised)
+        window.showMaximized();
+    else
+        window.show();
     return app.exec();
 }
