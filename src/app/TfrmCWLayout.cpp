@@ -264,7 +264,8 @@ void TfrmCW::createControlColumn()
     spnWPM->hide();
     lblBpm = makeLabel(c, "lblBpm", 7, 95, 160);
     lblBpm->setBuddy(spnBpm);
-    lblBpmWpm = makeLabel(c, "lblBpmWpm", 89, 95, 0, "(BpM)", 38, 16);
+    // Wider than designed, to the left: "(Wpm)" in the bold font needs 42 px.
+    lblBpmWpm = makeLabel(c, "lblBpmWpm", 83, 95, 0, "(BpM)", 44, 16);
     lblBpmWpm->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     ckbDeltaTempo = makeCheck(c, "ckbDeltaTempo", 5, 144, 170, 115, 16);

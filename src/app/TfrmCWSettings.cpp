@@ -185,6 +185,15 @@ bool validLesson(int lesson)
 
 void TfrmCWSettings::setNumber(SettingField field, int32_t value)
 {
+    if (field == F::spnWPM) {
+        // The WpM twin of the stored speed only mirrors it here. Its change
+        // handler would write five times its value back into the speed and
+        // turn a stored 123 BpM into 125; in WpM mode the switch of the speed
+        // unit still rounds the speed to whole WpM, as it does at run time.
+        const QSignalBlocker quiet(w_.spnWPM);
+        w_.spnWPM->setValue(value);
+        return;
+    }
     if (TSpinSliderEdit* spin = bound(kSpins, w_, field)) {
         spin->setValue(value);   // limited to the range; its change handler runs
         return;

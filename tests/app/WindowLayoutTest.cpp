@@ -49,7 +49,7 @@ TEST_F(WindowTest, ContainersAndSizedControlsStandAtTheirDesignedPlaces)
         {"tabTabSet", "pnlNotebookContainer", {2, 394, 491, 21}},
         {"btnHelp", "pnlBedienContainer", {4, 0, 62, 26}},
         {"btnAbout", "pnlBedienContainer", {66, 0, 63, 26}},
-        {"lblBpmWpm", "pnlBedienContainer", {89, 95, 38, 16}},
+        {"lblBpmWpm", "pnlBedienContainer", {83, 95, 44, 16}},   // widened for "(Wpm)"
         {"ckbDeltaTempo", "pnlBedienContainer", {5, 144, 115, 16}},
         {"Panel1", "pnlBedienContainer", {4, 259, 125, 95}},
         {"btnStart", "pnlBedienContainer", {4, 362, 125, 26}},
@@ -362,9 +362,9 @@ int neededWidth(QWidget* w)
 
 } // namespace
 
-TEST_F(WindowTest, DesignedTextsFitTheirBoxes)
+void expectTextsFit(TfrmCW& window)
 {
-    for (QWidget* w : window->findChildren<QWidget*>()) {
+    for (QWidget* w : window.findChildren<QWidget*>()) {
         if (w->isHidden() || w->objectName().isEmpty())
             continue;
         if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QPushButton*>(w) ||
@@ -374,6 +374,28 @@ TEST_F(WindowTest, DesignedTextsFitTheirBoxes)
                 const int h = label->heightForWidth(label->width());
                 EXPECT_LE(h, label->height()) << w->objectName().toStdString();
             }
+        }
+    }
+}
+
+TEST_F(WindowTest, DesignedTextsFitTheirBoxes)
+{
+    expectTextsFit(*window);
+}
+
+TEST_F(WindowTest, TextsFitTheirBoxesInBothLanguagesAndSpeedUnits)
+{
+    for (bool english : {false, true}) {
+        window->texts.languageOffset = english ? TextCatalogue::kEnglish : TextCatalogue::kGerman;
+        window->texts.englishUi = english;
+        window->applyTexts([this](uint16_t n) { return window->LoadText(n); });
+        for (QRadioButton* unit : {window->rbtWpm, window->rbtBpm}) {
+            SCOPED_TRACE(std::string(english ? "English, " : "German, ") + unit->objectName().toStdString());
+            unit->setChecked(true);
+            window->loadingSettings = true;   // reload the unit captions in this language
+            window->rbtWpmClick();
+            window->loadingSettings = false;
+            expectTextsFit(*window);
         }
     }
 }

@@ -228,7 +228,10 @@ TEST(WindowSettingsApply, AValueGoesThroughTheControlAndItsHandlers)
              EXPECT_EQ(x.w.spnBpm->Value(), 600);
              EXPECT_EQ(x.w.engine().state.speedBpm, 600);
          }},
-        {"the WpM twin writes the speed", F::spnWPM, 25, [](Window& x) { EXPECT_EQ(x.w.spnBpm->Value(), 125); }},
+        {"the WpM twin only mirrors the speed", F::spnWPM, 25, [](Window& x) {
+             EXPECT_EQ(x.w.spnWPM->Value(), 25);
+             EXPECT_EQ(x.w.spnBpm->Value(), 30);
+         }},
         {"tone", F::spnTon, 800, [](Window& x) {
              EXPECT_EQ(x.w.engine().tone.fnumLow, 0x0C);
              EXPECT_EQ(x.w.engine().tone.keyOnByte, 0x2E);
@@ -331,11 +334,12 @@ TEST(WindowSettingsRead, ValuesAtTheEdgesShowAsTheWindowTakesThem)
              EXPECT_EQ(x.w.spnWPM->Value(), 120);
              EXPECT_EQ(x.w.engine().state.speedBpm, 600);
          }},
-        // Writing the WpM twin runs its change handler, which writes five
-        // times its value back into the speed.
-        {"a speed between two WpM steps", "[Allgemein]\r\nBpM=123\r\n", [](Window& x) {
+        // A stored speed comes back as it was: its WpM twin only mirrors it.
+        {"a speed between two WpM steps", "[Allgemein]\r\nBpM=123\r\n[Einstellungen]\r\nWpm=0\r\n",
+         [](Window& x) {
              EXPECT_EQ(x.w.spnWPM->Value(), 25);
-             EXPECT_EQ(x.w.spnBpm->Value(), 125);
+             EXPECT_EQ(x.w.spnBpm->Value(), 123);
+             EXPECT_EQ(x.w.engine().state.speedBpm, 123);
          }},
         {"a hexadecimal speed", "[Allgemein]\r\nBpM=0x2D\r\n", [](Window& x) { EXPECT_EQ(x.w.spnBpm->Value(), 45); }},
         {"lesson 25", "[Betriebsart]\r\nLektion=25\r\n", [](Window& x) { EXPECT_EQ(x.w.spnLekt->Value(), 20); }},
@@ -436,7 +440,7 @@ TEST(WindowSettingsRoundTrip, TheWindowSavedAtExitIsTheWindowOfTheNextStart)
     // the character-set fields it would rewrite, the WpM twin before the
     // switch to BpM.
     const std::pair<F, int32_t> changes[] = {
-        {F::WindowMax, 0}, {F::spnWPM, 25}, {F::spnDeltaBpm, 90}, {F::spnDeltaSek, 120}, {F::spnTon, 750},
+        {F::WindowMax, 0}, {F::spnBpm, 125}, {F::spnWPM, 25}, {F::spnDeltaBpm, 90}, {F::spnDeltaSek, 120}, {F::spnTon, 750},
         {F::ckbDeltaTempo, 2}, {F::ckbUmlaute, 1}, {F::rbtKlartext, 1}, {F::rbtZufallsKlartext, 1},
         {F::ckbFilter, 0}, {F::rbtLektNeu, 1}, {F::spnLekt, 7}, {F::rbtMenge2, 1}, {F::spnAnteil, 35},
         {F::spnGruppenZahl, 300}, {F::ckbMitlesen, 1}, {F::spnRatio, 45}, {F::spnStrLg, 350},
