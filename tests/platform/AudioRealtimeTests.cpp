@@ -56,6 +56,9 @@ struct SimulatedDevice {
 
 TEST(RealtimeAudio, WritesAreHeardTheFixedLatencyAfterTheirStamps)
 {
+    // Two minutes at ±80 ppm drift the device clock by 9.6 ms (460 frames)
+    // against the system clock: far beyond the tolerance unless the sink
+    // follows the device's own time.
     for (double ppm : {0.0, 80.0, -80.0}) {
         RealtimeAudio core(15.0);
         ManualClock clock;
@@ -65,7 +68,7 @@ TEST(RealtimeAudio, WritesAreHeardTheFixedLatencyAfterTheirStamps)
         device.runUntil(1100);
         // Tones written just in time (a callback before they are due).
         std::vector<std::pair<TimeMs, TimeMs>> tones;
-        for (TimeMs t = 1200; t < 1200 + 600000; t += 60000)
+        for (TimeMs t = 1200; t < 1200 + 120000; t += 12000)
             tones.emplace_back(t, t + 40);
         for (auto [on, off] : tones) {
             device.runUntil(double(on) - 5);
@@ -75,14 +78,15 @@ TEST(RealtimeAudio, WritesAreHeardTheFixedLatencyAfterTheirStamps)
             clock.now = off;
             speakerOff(pc);
         }
-        device.runUntil(1200 + 600000 + 100);
+        device.runUntil(1200 + 120000 + 100);
         std::vector<Mark> marks = findMarks(device.heard, 0.5f * SpeakerVoice::kLevel, 24);
         ASSERT_EQ(marks.size(), tones.size()) << ppm;
         for (size_t i = 0; i < marks.size(); ++i) {
-            // The latency holds across ten minutes of a drifting device clock.
+            // The latency holds across two minutes of a drifting device clock.
             EXPECT_NEAR(marks[i].startFrame, device.frameAt(double(tones[i].first) + 15.0), 2.0)
                 << "tone " << i << " at " << ppm << " ppm";
-            EXPECT_NEAR(marks[i].endFrame - marks[i].startFrame, 40.0 * kFramesPerMs, 1.0);
+            // Both edges land on whole frames of a clock that runs 80 ppm off.
+            EXPECT_NEAR(marks[i].endFrame - marks[i].startFrame, 40.0 * kFramesPerMs, 1.5);
         }
         EXPECT_EQ(core.timing().late(), 0u);
         EXPECT_EQ(core.mapResets(), 0u);
