@@ -94,5 +94,9 @@ int main(int argc, char** argv)
         window.showMaximized();
     else
         window.show();
+    // The splash stays in front of the window that appeared after it.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* splash = qobject_cast<TfrmCwSplash*>(w))
+            splash->raise();
     return app.exec();
 }
