@@ -20,7 +20,7 @@ std::vector<Mark> speakerMarks(const WindowBus& bus)
 {
     std::vector<Mark> marks;
     bool on = false;
-    for (const WindowBus::Write& w : bus.writes) {
+    for (const PortWrite& w : bus.writes) {
         if (w.port != 0x61)
             continue;
         const bool nowOn = (w.value & 3) == 3;

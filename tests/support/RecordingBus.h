@@ -19,6 +19,7 @@ struct PortWrite {
 class RecordingBus : public PortBus {
 public:
     explicit RecordingBus(const Clock* clock = nullptr) : clock_(clock) {}
+    explicit RecordingBus(const Clock& clock) : clock_(&clock) {}
 
     void out(uint16_t port, uint8_t value) override
     {
@@ -54,6 +55,16 @@ public:
                 r.emplace_back(uint8_t(reg), w.value);
         }
         return r;
+    }
+
+    /// The last value written to register `reg` through `selectPort`; -1 if none.
+    int lastRegister(uint16_t selectPort, uint8_t reg) const
+    {
+        int v = -1;
+        for (auto [r, value] : registerWrites(selectPort))
+            if (r == reg)
+                v = value;
+        return v;
     }
 
     std::vector<PortWrite> writes;
