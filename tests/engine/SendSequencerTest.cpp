@@ -110,6 +110,18 @@ TEST_F(SequencerTest, StartSignalKaThenSilenceOfOneWordSpace)
                                           {2250, true}, {2350, false}}));
 }
 
+TEST_F(SequencerTest, AProducerWithoutStartSignalKeysNoRestOfAStoppedOne)
+{
+    prepare(60);
+    clock.callAt(500, [&] { EXPECT_TRUE(seq.RequestStop()); });   // inside KA's first dot
+    EXPECT_FALSE(seq.KeyText("E", true, SendSequencer::kRunStartIntervalMs));
+    bus.writes.clear();
+    const TimeMs listenAt = clock.actualNowMs();
+    // A listen button afterwards: E alone, one interval after its start.
+    ASSERT_TRUE(seq.KeyText("E", false, SendSequencer::kListenStartIntervalMs));
+    EXPECT_EQ(edges(), (std::vector<Edge>{{listenAt + 160, true}, {listenAt + 260, false}}));
+}
+
 TEST_F(SequencerTest, StopDuringAWordSpaceTakesEffectAtOnce)
 {
     prepare(60);
