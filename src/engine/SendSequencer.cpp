@@ -198,6 +198,11 @@ void SendSequencer::StartProducer(uint16_t firstIntervalMs, bool withStartSignal
     if (withStartSignal) {
         s_.startSignalActive = true;
         s_.startStep = 1;
+    } else {
+        // A run stopped during its start signal leaves the signal half keyed.
+        // A listen button or the farewell keys only its own characters, not
+        // the rest of that signal.
+        s_.startSignalActive = false;
     }
     timer_.setEnabled(false);
     timer_.setInterval(firstIntervalMs);

@@ -71,8 +71,9 @@ public:
     bool WaitForHandOver();
 
     /// Producer start, after speed, timing and tone output are prepared:
-    /// resets the keying state, optionally arms the start signal KA, and
-    /// enables ftmTimer with the first interval.
+    /// resets the keying state, arms the start signal KA or drops what is
+    /// left of one a stopped run began, and enables ftmTimer with the first
+    /// interval.
     void StartProducer(uint16_t firstIntervalMs, bool withStartSignal);
 
     /// One character of a producer: waits for the hand-over and writes the
