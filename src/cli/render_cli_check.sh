@@ -40,6 +40,7 @@ bad() {
 }
 bad "unknown option" --text x --out "$DIR/bad.wav" --loud
 bad "speed too low" --text x --bpm 9 --out "$DIR/bad.wav"
+bad "speed too high" --text x --bpm 601 --out "$DIR/bad.wav"
 bad "speed twice" --text x --bpm 100 --wpm 20 --out "$DIR/bad.wav"
 bad "tone too high" --text x --tone 6601 --out "$DIR/bad.wav"
 bad "timbre 5" --text x --fm --timbre 5 --out "$DIR/bad.wav"
