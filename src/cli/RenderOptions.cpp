@@ -11,8 +11,9 @@ struct Range {
     int32_t max;
 };
 
-// The ranges of the program's own controls.
-constexpr Range kBpm{10, 1500};
+// The ranges of the program's own controls. The speed spin is designed up to
+// 1500, but every start of keying forces it into 10..600.
+constexpr Range kBpm{10, 600};
 constexpr Range kWpm{2, 120};
 constexpr Range kTone{30, 6600};
 constexpr Range kRatio{10, 90};
@@ -149,7 +150,7 @@ Text:
   --end-sign           key a word space and AR last, as a practice run ends
 
 Speed and rhythm:
-  --bpm N              speed in letters per minute, 10..1500 (default 200)
+  --bpm N              speed in letters per minute, 10..600 (default 200)
   --wpm N              speed in words per minute, 2..120 (1 WpM = 5 BpM)
   --ratio N            dot/dash ratio in percent, 10..90 (default 50)
   --dash N             dash length in percent of a unit, 150..900 (default 300)
