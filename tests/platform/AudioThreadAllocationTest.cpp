@@ -1,0 +1,84 @@
+// The audio thread must not allocate: a device callback that waits for the
+// allocator can miss its deadline. This file counts the C allocator's calls
+// made while the real-time core renders, from its very first buffer on.
+
+#include "platform/audio/RealtimeAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <vector>
+
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define QUILLBOX_COUNT_ALLOCATIONS 0   // the sanitizer owns the allocator
+#else
+#define QUILLBOX_COUNT_ALLOCATIONS 1
+#endif
+
+#if QUILLBOX_COUNT_ALLOCATIONS
+namespace {
+std::atomic<bool> countingAllocations{false};
+std::atomic<int> allocationCount{0};
+void noteAllocation()
+{
+    if (countingAllocations.load(std::memory_order_relaxed))
+        allocationCount.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* malloc(size_t n)
+{
+    noteAllocation();
+    return __libc_malloc(n);
+}
+void* calloc(size_t count, size_t size)
+{
+    noteAllocation();
+    return __libc_calloc(count, size);
+}
+void* realloc(void* p, size_t n)
+{
+    noteAllocation();
+    return __libc_realloc(p, n);
+}
+}
+#endif
+
+namespace {
+
+TEST(AudioThread, RenderingAllocatesNothingFromTheFirstBufferOn)
+{
+#if !QUILLBOX_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocations are not counted under a sanitizer";
+#else
+    RealtimeAudio core(20.0);
+    std::vector<float> buffer(128);
+    double nowMs = 1000.0;
+    // Key writes for both voices now and then, as a run makes them.
+    std::vector<ChipWrite> writes;
+    for (int i = 0; i < 40; ++i) {
+        TimeMs at = TimeMs(1000 + 100 * i);
+        writes.push_back({at, ChipPort::OplAddress, 0xB0});
+        writes.push_back({at, ChipPort::OplData, uint8_t(i % 2 ? 0x0B : 0x2B)});
+        writes.push_back({at, ChipPort::SpeakerGate, uint8_t(i % 2 ? 0x00 : 0x03)});
+    }
+    for (const ChipWrite& w : writes)
+        core.submit(w);
+
+    countingAllocations = true;
+    for (int i = 0; i < 2000; ++i) {   // about five seconds of sound
+        core.renderCallback(buffer.data(), int(buffer.size()), nowMs, 5.0, false);
+        nowMs += 128.0 / 48.0;
+    }
+    countingAllocations = false;
+    EXPECT_EQ(allocationCount.load(), 0);
+    EXPECT_EQ(core.timing().applied(), writes.size());
+#endif
+}
+
+} // namespace
