@@ -43,6 +43,7 @@ TfrmCW::TfrmCW(TimerService& timers, PortBus& bus, QWidget* parent)
     engine_.tone.setKeyPicture(Image1);
     FormPaint();
     connectHandlers();
+    connectFrameHandlers();
 }
 
 TfrmCW::~TfrmCW()

@@ -458,6 +458,8 @@ private:
     void createPageSend(QWidget* page);
     void createPagePreferences(QWidget* page);
     void connectHandlers();
+    /// Help, About, hints and the language buttons (TfrmCWFrame.cpp).
+    void connectFrameHandlers();
 
     /// Records a control's Tag (creation order) and stores it on the control.
     void setTag(QWidget* control, uint16_t tag, TextKind kind);

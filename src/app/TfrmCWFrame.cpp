@@ -169,9 +169,15 @@ void TfrmCW::FormCreate(const QString& path)
     lblBpmSoll->setText(QString::number(wpmMode ? BpmToWpm(engine_.state.speedBpm) : engine_.state.speedBpm));
 
     showHints = ckbHint->isChecked();
-    connect(btnHelp, &QPushButton::clicked, this, &TfrmCW::btnHelpClick, Qt::UniqueConnection);
-    connect(btnAbout, &QPushButton::clicked, this, &TfrmCW::btnAboutClick, Qt::UniqueConnection);
-    connect(ckbHint, &QCheckBox::toggled, this, &TfrmCW::ckbHintClick, Qt::UniqueConnection);
+}
+
+void TfrmCW::connectFrameHandlers()
+{
+    connect(btnHelp, &QPushButton::clicked, this, &TfrmCW::btnHelpClick);
+    connect(btnAbout, &QPushButton::clicked, this, &TfrmCW::btnAboutClick);
+    connect(ckbHint, &QCheckBox::toggled, this, &TfrmCW::ckbHintClick);
+    // Selecting a language button runs the switch, also when the start-up
+    // applies the saved language.
     connect(rbtEnglisch, &QRadioButton::toggled, this, [this](bool on) { if (on) rbtEnglischClick(); });
     connect(rbtDeutsch, &QRadioButton::toggled, this, [this](bool on) { if (on) rbtEnglischClick(); });
 }
