@@ -14,6 +14,14 @@ namespace {
 constexpr int kChunk = 64;            // chip samples per resampler call
 constexpr size_t kReadyCapacity = 8192;
 
+// The resampler grows its internal buffers during its first few thousand
+// samples. It is run that far on silence at construction, so that the audio
+// thread never waits for the allocator. 8286 chip samples last exactly as long
+// as 8000 output frames (49716 : 48000 = 4143 : 4000), so dropping the first
+// 8000 frames it yields keeps output frame k at chip time k / 48000 s.
+constexpr int kWarmUpChipSamples = 2 * 4143;
+constexpr size_t kWarmUpFrames = 2 * 4000;
+
 // The first chip sample at or after output frame `frame`.
 int64_t chipSampleOf(Frames frame)
 {
@@ -47,6 +55,11 @@ FmVoice::FmVoice(size_t queueCapacity)
     resampler_ = soxr_create(kChipRateHz, kOutputRateHz, 1, &error, &io, &quality, &runtime);
     if (error || !resampler_)
         throw std::runtime_error(std::string("FM resampler: ") + (error ? error : "not created"));
+
+    std::fill(chipBuf_.begin(), chipBuf_.end(), 0.0f);
+    discardFrames_ = kWarmUpFrames;
+    for (int fed = 0; fed < kWarmUpChipSamples; fed += kChunk)
+        resample(std::min(kChunk, kWarmUpChipSamples - fed));
 }
 
 FmVoice::~FmVoice()
@@ -90,13 +103,19 @@ void FmVoice::generateChunk(int chipSamples)
         chipBuf_[size_t(i)] = float(frame[0]) * kGain;   // both sides carry the voice
     }
     chipPos_ += chipSamples;
+    resample(chipSamples);
+}
 
+void FmVoice::resample(int chipSamples)
+{
     size_t offered = size_t(chipSamples);
     const float* in = chipBuf_.data();
     while (offered > 0) {
         size_t used = 0, made = 0;
         soxr_process(resampler_, in, offered, &used, resampled_.data(), resampled_.size(), &made);
-        for (size_t i = 0; i < made && readyCount_ < ready_.size(); ++i) {
+        size_t skipped = std::min(made, discardFrames_);
+        discardFrames_ -= skipped;
+        for (size_t i = skipped; i < made && readyCount_ < ready_.size(); ++i) {
             ready_[(readyHead_ + readyCount_) % ready_.size()] = resampled_[i];
             ++readyCount_;
         }

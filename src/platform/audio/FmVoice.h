@@ -44,6 +44,8 @@ public:
 private:
     void applyDue(WriteTimingStats& stats);
     void generateChunk(int chipSamples);
+    /// Resamples the first `chipSamples` samples of chipBuf_ into ready_.
+    void resample(int chipSamples);
 
     BoundedFifo<ScheduledWrite> queue_;
     std::unique_ptr<_opl3_chip> chip_;
@@ -56,4 +58,5 @@ private:
     std::vector<float> ready_;   // resampled frames not yet handed out (a ring)
     size_t readyHead_ = 0;
     size_t readyCount_ = 0;
+    size_t discardFrames_ = 0;   // frames of the warm-up still to drop
 };
