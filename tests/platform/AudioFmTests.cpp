@@ -98,8 +98,11 @@ TEST(FmVoice, KeyOnAndKeyOffAreHeardFromTheirFrame)
     for (size_t i = 0; i + 8 < on; ++i)
         ASSERT_LT(std::fabs(x[i]), 0.01f * full) << "sound before key-on at frame " << i;
     double rise = framesUntil(env, on - 8, full, 0.1f, true);
-    EXPECT_GE(rise, 4.0);
-    EXPECT_LE(rise, 16.0);
+    // With the fastest attack the tone passes a tenth of its level one frame
+    // after the key-on frame; a chip running a frame or two off the stream
+    // moves that.
+    EXPECT_GE(rise, 8.0);
+    EXPECT_LE(rise, 10.0);
     EXPECT_GT(env[off - 1], 0.9f * full);
     EXPECT_LT(env[off + 240], 0.05f * full) << "fastest release is over in 5 ms";
     EXPECT_EQ(rig.sink.timing().late(), 0u);
