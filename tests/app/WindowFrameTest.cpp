@@ -33,16 +33,7 @@
 
 namespace {
 
-struct Edge {
-    TimeMs timeMs;
-    bool on;
-    bool operator==(const Edge&) const = default;
-};
-
-void PrintTo(const Edge& e, std::ostream* os)
-{
-    *os << (e.on ? "on@" : "off@") << e.timeMs;
-}
+using Edge = SpeakerEdge;
 
 class FrameTest : public ::testing::Test {
 protected:
@@ -70,21 +61,6 @@ protected:
             ASSERT_TRUE(dlg->isVisible());
             (yes ? dlg->btnOK : dlg->btnCancel)->click();
         });
-    }
-
-    /// Speaker edges since `from` (the gate port's low bits), repeats collapsed.
-    std::vector<Edge> edgesSince(size_t from) const
-    {
-        std::vector<Edge> r;
-        for (size_t i = from; i < bus.writes.size(); ++i) {
-            const PortWrite& w = bus.writes[i];
-            if (w.port != 0x61)
-                continue;
-            bool on = (w.value & 3) == 3;
-            if (r.empty() ? on : r.back().on != on)
-                r.push_back({w.timeMs, on});
-        }
-        return r;
     }
 
     QTemporaryDir dir;
@@ -127,7 +103,7 @@ TEST_F(FrameTest, ConfirmWithoutSavingClosesWithoutFarewellOrFile)
     const size_t before = bus.writes.size();
     answerExitDialog(true);
     EXPECT_TRUE(window->close());
-    EXPECT_TRUE(edgesSince(before).empty());
+    EXPECT_TRUE(bus.speakerEdges(before).empty());
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -162,7 +138,7 @@ TEST_F(FrameTest, ConfirmWithSavingKeysTheFarewellThenSavesTheValuesFromBefore)
             t += d + 50;
         }
     }
-    EXPECT_EQ(edgesSince(before), expected);
+    EXPECT_EQ(bus.speakerEdges(before), expected);
     // 777 Hz on the speaker: divisor 1535 (0x05FF).
     bool found = false;
     for (size_t i = before; i + 1 < bus.writes.size(); ++i)

@@ -15,20 +15,15 @@ struct Mark {
     TimeMs offMs;
 };
 
-// Speaker marks from the writes to the gate port (bits 0 and 1 both set: on).
+// Speaker marks: each tone from its on edge to its off edge.
 std::vector<Mark> speakerMarks(const WindowBus& bus)
 {
     std::vector<Mark> marks;
-    bool on = false;
-    for (const PortWrite& w : bus.writes) {
-        if (w.port != 0x61)
-            continue;
-        const bool nowOn = (w.value & 3) == 3;
-        if (nowOn && !on)
-            marks.push_back({w.timeMs, -1});
-        else if (!nowOn && on)
-            marks.back().offMs = w.timeMs;
-        on = nowOn;
+    for (const SpeakerEdge& e : bus.speakerEdges()) {
+        if (e.on)
+            marks.push_back({e.timeMs, -1});
+        else
+            marks.back().offMs = e.timeMs;
     }
     return marks;
 }

@@ -9,16 +9,7 @@
 
 namespace {
 
-struct Edge {
-    TimeMs timeMs;
-    bool on;
-    bool operator==(const Edge&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Edge& e)
-{
-    return os << (e.on ? "on@" : "off@") << e.timeMs;
-}
+using Edge = SpeakerEdge;
 
 class SequencerTest : public ::testing::Test {
 protected:
@@ -35,17 +26,7 @@ protected:
         bus.writes.clear();
     }
 
-    /// Speaker on/off edges as the gate port saw them, repeats collapsed.
-    std::vector<Edge> edges() const
-    {
-        std::vector<Edge> r;
-        for (const PortWrite& w : bus.writesTo(0x61)) {
-            bool on = (w.value & 3) == 3;
-            if (r.empty() ? on : r.back().on != on)
-                r.push_back({w.timeMs, on});
-        }
-        return r;
-    }
+    std::vector<Edge> edges() const { return bus.speakerEdges(); }
 };
 
 TEST_F(SequencerTest, TwoLettersAt60BpmTickByTick)

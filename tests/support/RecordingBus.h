@@ -7,7 +7,20 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <vector>
+
+/// The speaker switched on or off, as the gate port saw it.
+struct SpeakerEdge {
+    TimeMs timeMs;
+    bool on;
+    bool operator==(const SpeakerEdge&) const = default;
+};
+
+inline void PrintTo(const SpeakerEdge& e, std::ostream* os)
+{
+    *os << (e.on ? "on@" : "off@") << e.timeMs;
+}
 
 struct PortWrite {
     TimeMs timeMs;
@@ -53,6 +66,22 @@ public:
                 reg = w.value;
             else if (w.port == selectPort + 1 && reg >= 0)
                 r.emplace_back(uint8_t(reg), w.value);
+        }
+        return r;
+    }
+
+    /// Speaker edges from the writes to port 0x61 from write `from` on (both
+    /// gate bits set: on), repeated states collapsed.
+    std::vector<SpeakerEdge> speakerEdges(size_t from = 0) const
+    {
+        std::vector<SpeakerEdge> r;
+        for (size_t i = from; i < writes.size(); ++i) {
+            const PortWrite& w = writes[i];
+            if (w.port != 0x61)
+                continue;
+            const bool on = (w.value & 3) == 3;
+            if (r.empty() ? on : r.back().on != on)
+                r.push_back({w.timeMs, on});
         }
         return r;
     }
