@@ -1,3 +1,4 @@
+#include "support/Files.h"
 #include "app/Settings.h"
 #include "app/SettingsRecord.h"
 
@@ -24,18 +25,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using F = SettingField;
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // The whole start-up read: keys 1-55, the "Geben" values once the window
 // is ready for them, the speed unit after the language.

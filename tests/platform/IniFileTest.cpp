@@ -1,3 +1,4 @@
+#include "support/Files.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
@@ -14,18 +15,6 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // ---- the integer conversion ----------------------------------------------
 
