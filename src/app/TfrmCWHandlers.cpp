@@ -300,7 +300,7 @@ void TfrmCW::connectHandlers()
     onSelect(rbtTon3, &TfrmCW::rbtTon3Click);
     onSelect(rbtTon4, &TfrmCW::rbtTon4Click);
 
-    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnExit, &QPushButton::clicked, this, &TfrmCW::btnExitClick);
 
     // Page change.
     connect(tabTabSet, &QTabBar::currentChanged, this, [this](int index) {

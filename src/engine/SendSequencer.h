@@ -39,14 +39,14 @@ public:
     int16_t toneSpinValue() const override { return toneHz; }
     void FinishRun() override;
     void AccountSentCharacter() override { ++accounted; }
-    void QuitDuringRun() override { quitHandled = true; }
+    /// Nothing to close without a window.
+    void QuitDuringRun() override {}
 
     /// Set once the sequencer exists.
     class SendSequencer* sequencer = nullptr;
     RhythmSettings rhythm;
     int16_t toneHz = 666;
     int accounted = 0;
-    bool quitHandled = false;
 
 private:
     SequencerState& state_;

@@ -102,7 +102,8 @@ TEST_F(FrameTest, ConfirmWithoutSavingClosesWithoutFarewellOrFile)
     window->ckbSaveOnExit->setChecked(false);
     const size_t before = bus.writes.size();
     answerExitDialog(true);
-    EXPECT_TRUE(window->close());
+    window->btnExit->click();
+    EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(bus.speakerEdges(before).empty());
     EXPECT_FALSE(QFile::exists(path));
 }
