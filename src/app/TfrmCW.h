@@ -9,6 +9,7 @@
 // sets captions and hints by kind.
 
 #include "engine/MorseEngine.h"
+#include "practice/CheckLogBuffer.h"
 #include "practice/LessonTable.h"
 #include "app/TextCatalogue.h"
 #include "app/TfrmCwSplash.h"
@@ -208,6 +209,10 @@ public:
     bool poolsRebuildMark = false;
     /// Set by every change of the editor text.
     bool editorChangedMark = false;
+    /// The word list must be rebuilt before the next plain-text run.
+    bool wordListStale = false;
+    /// Everything keyed and decoded since program start, for the check page.
+    CheckLogBuffer checkLog;
     /// The texts of the character-set fields when the page was last entered,
     /// by the fields' Tag (1..5; index 0 unused).
     std::array<QString, 6> characterSetReference;
