@@ -1,0 +1,74 @@
+#include "platform/keyinput/KeyInputHub.h"
+
+#include "platform/TimerService.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+KeyInputHub::KeyInputHub(TimerService& timers, GamePortKey gamePortKey, QObject* parent)
+    : QObject(parent), timers_(timers), gamePortKey_(std::move(gamePortKey)),
+      self_(std::make_shared<KeyInputHub*>(this))
+{
+}
+
+void KeyInputHub::setKey(KeySource source, bool down, TimeMs atMs)
+{
+    std::lock_guard lock(mutex_);
+    reports_.push_back(Report{source, down, atMs, nextOrder_++});
+    scheduleDelivery();
+}
+
+void KeyInputHub::scheduleDelivery()
+{
+    if (deliveryScheduled_)
+        return;
+    deliveryScheduled_ = true;
+    std::weak_ptr<KeyInputHub*> weak = self_;
+    auto deliver = [weak] {
+        if (auto hub = weak.lock())
+            (*hub)->deliverPending();
+    };
+    // The real timer service takes posts from any thread. The virtual one
+    // (tests) is GUI-thread only: an input thread reaches it through Qt's
+    // event queue first.
+    if (!timers_.isVirtual() || QThread::currentThread() == thread()) {
+        timers_.post(deliver);
+        return;
+    }
+    TimerService* timers = &timers_;
+    QMetaObject::invokeMethod(this, [timers, deliver] { timers->post(deliver); }, Qt::QueuedConnection);
+}
+
+void KeyInputHub::deliverPending()
+{
+    std::vector<Report> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(reports_);
+        deliveryScheduled_ = false;
+    }
+    // Inputs on different threads may report in a different order than their
+    // edges happened; within a batch the time decides.
+    std::stable_sort(batch.begin(), batch.end(), [](const Report& a, const Report& b) {
+        return a.atMs != b.atMs ? a.atMs < b.atMs : a.order < b.order;
+    });
+    for (const Report& r : batch) {
+        // A report older than one already delivered (it came in after that
+        // batch had gone) counts as happening then: time never runs back.
+        const TimeMs atMs = std::max(r.atMs, lastReportMs_);
+        lastReportMs_ = atMs;
+        bool& held = held_[size_t(r.source)];
+        if (held == r.down)
+            continue;   // a repeat of the input's own state
+        held = r.down;
+        const bool anyDown = std::any_of(held_.begin(), held_.end(), [](bool h) { return h; });
+        if (anyDown == keyDown_)
+            continue;   // another input already holds the key, or still does
+        keyDown_ = anyDown;
+        lastEdgeMs_ = atMs;
+        if (gamePortKey_)
+            gamePortKey_(anyDown);
+        emit keyEdge(anyDown, atMs);
+    }
+}
