@@ -132,6 +132,11 @@ public:
     /// The sound controls' values, as the tone output prepares from them.
     ToneSettings toneSettings();
 
+    // ---- character table ---------------------------------------------------
+    /// The umlauts keyed as their own codes (ticked) or as AE, OE, UE; the
+    /// word list is rebuilt before the next plain-text run.
+    void ckbUmlauteClick();
+
     // ---- SequencerHost ---------------------------------------------------
     void RecomputeTiming() override;
     int16_t toneSpinValue() const override;

@@ -183,6 +183,14 @@ void TfrmCW::spnTonDblClick()
     spnTon->setValue(666);
 }
 
+void TfrmCW::ckbUmlauteClick()
+{
+    // The filtered word list holds what the table could key when it was
+    // built; mark it before the table changes.
+    wordListStale = true;
+    engine_.tables.ApplyUmlautSetting(ckbUmlaute->isChecked());
+}
+
 void TfrmCW::ckbBlasterClick()
 {
     engine_.tone.ckbBlasterClick(ckbBlaster->isChecked());
@@ -299,6 +307,8 @@ void TfrmCW::connectHandlers()
     onSelect(rbtTon2, &TfrmCW::rbtTon2Click);
     onSelect(rbtTon3, &TfrmCW::rbtTon3Click);
     onSelect(rbtTon4, &TfrmCW::rbtTon4Click);
+
+    onCheck(ckbUmlaute, &TfrmCW::ckbUmlauteClick);
 
     connect(btnExit, &QPushButton::clicked, this, &TfrmCW::btnExitClick);
 
