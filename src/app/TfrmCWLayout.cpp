@@ -519,6 +519,9 @@ void TfrmCW::createPageCharacterSet(QWidget* page)
         auto* combo = new QComboBox(boxes[i]);
         combo->setObjectName(QString::fromLatin1(f.combo));
         combo->setEditable(true);
+        // A set is typed as it is meant: no completion from the drop-down
+        // list, which would turn a shortened set back into the long one.
+        combo->setCompleter(nullptr);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setEditText(QString::fromUtf8(f.text));
         setTag(combo, f.comboTag, TextKind::None);
