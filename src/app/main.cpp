@@ -8,6 +8,7 @@
 #include "app/WindowScreenshots.h"
 #include "platform/RealTimerService.h"
 #include "platform/audio/EmulatedPc.h"
+#include "platform/audio/RealtimeAudio.h"
 #include "platform/audio/SoundOutput.h"
 
 #include <QApplication>
@@ -63,6 +64,9 @@ int main(int argc, char** argv)
         return 0;
 
     RealTimerService timers;
+    // A tick later than the sound can absorb is re-based instead of played
+    // as a burst (see LateTickRule).
+    timers.setMaxLagMs(TimeMs(RealtimeAudio::kLateTickToleranceMs));
     std::unique_ptr<SoundOutput> sound = OpenSoundOutput(std::cerr);
     uint16_t cardBase = EmulatedPc::kDefaultCardBase;
     if (const char* blaster = std::getenv("BLASTER"))

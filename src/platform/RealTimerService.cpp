@@ -177,7 +177,7 @@ bool RealTimerService::deliverQueued(bool fromNotifyEvent)
             pending_.pop_front();
         }
         std::optional<TimeMs> saved = nominal_;
-        nominal_ = item.nominalMs;
+        nominal_ = lateRule_.nominalFor(item.nominalMs, monotonicMs());
         item.action();
         nominal_ = saved;
         any = true;

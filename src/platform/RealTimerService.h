@@ -3,6 +3,7 @@
 // with its event id and nominal time, to the GUI thread through Qt's event
 // queue. Requires a QCoreApplication; construct it on the GUI thread.
 
+#include "platform/LateTickRule.h"
 #include "platform/TimerService.h"
 
 #include <condition_variable>
@@ -32,6 +33,12 @@ public:
     bool processPending() override;
     bool isVirtual() const override { return false; }
 
+    /// GUI thread: ticks delivered more than `maxLagMs` after their nominal
+    /// time are re-based to the actual time (see LateTickRule). The program
+    /// sets what its sound output can absorb.
+    void setMaxLagMs(std::optional<TimeMs> maxLagMs) { lateRule_.setMaxLagMs(maxLagMs); }
+    const LateTickRule& lateTickRule() const { return lateRule_; }
+
     /// The monotonic clock itself, without the nominal-time override.
     static TimeMs monotonicMs();
 
@@ -58,6 +65,7 @@ private:
     double startTimeOfDay_;
     TimeMs startMs_;
     std::optional<TimeMs> nominal_;     // GUI thread only
+    LateTickRule lateRule_;             // GUI thread only
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

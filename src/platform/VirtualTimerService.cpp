@@ -99,7 +99,7 @@ void VirtualTimerService::queueDue(TimeMs uptoMs)
 void VirtualTimerService::deliver(const Pending& item)
 {
     std::optional<TimeMs> saved = nominal_;
-    nominal_ = item.nominalMs;
+    nominal_ = lateRule_.nominalFor(item.nominalMs, now_);
     item.action();
     nominal_ = saved;
 }

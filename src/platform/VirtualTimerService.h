@@ -5,6 +5,7 @@
 // only when the pump finds nothing else to do. A 60-second practice run then
 // takes milliseconds and is exactly reproducible.
 
+#include "platform/LateTickRule.h"
 #include "platform/TimerService.h"
 
 #include <deque>
@@ -46,6 +47,12 @@ public:
     /// Time without the nominal-time override of a running tick handler.
     TimeMs actualNowMs() const { return now_; }
 
+    /// Ticks delivered more than `maxLagMs` after their nominal time are
+    /// re-based to the actual time (see LateTickRule); off by default, so a
+    /// render in virtual time is never touched by it.
+    void setMaxLagMs(std::optional<TimeMs> maxLagMs) { lateRule_.setMaxLagMs(maxLagMs); }
+    const LateTickRule& lateTickRule() const { return lateRule_; }
+
     /// Whether Qt's own event queue is pumped too (default: when a
     /// QCoreApplication exists).
     void setPumpQtEvents(bool on) { pumpQt_ = on; }
@@ -77,4 +84,5 @@ private:
     TimerEventId nextId_ = 1;
     uint64_t nextOrder_ = 0;
     bool pumpQt_ = true;
+    LateTickRule lateRule_;
 };

@@ -66,6 +66,9 @@ TEST(RealtimeAudio, WritesAreHeardTheFixedLatencyAfterTheirStamps)
         SimulatedDevice device(core);
         device.ppm = ppm;
         device.runUntil(1100);
+        // The look-ahead the first callbacks measured, from the device's lead.
+        const double latency = core.latencyMs();
+        EXPECT_GE(latency, 15.0);
         // Tones written just in time (a callback before they are due).
         std::vector<std::pair<TimeMs, TimeMs>> tones;
         for (TimeMs t = 1200; t < 1200 + 120000; t += 12000)
@@ -83,36 +86,89 @@ TEST(RealtimeAudio, WritesAreHeardTheFixedLatencyAfterTheirStamps)
         ASSERT_EQ(marks.size(), tones.size()) << ppm;
         for (size_t i = 0; i < marks.size(); ++i) {
             // The latency holds across two minutes of a drifting device clock.
-            EXPECT_NEAR(marks[i].startFrame, device.frameAt(double(tones[i].first) + 15.0), 2.0)
+            EXPECT_NEAR(marks[i].startFrame, device.frameAt(double(tones[i].first) + latency), 2.0)
                 << "tone " << i << " at " << ppm << " ppm";
             // Both edges land on whole frames of a clock that runs 80 ppm off.
             EXPECT_NEAR(marks[i].endFrame - marks[i].startFrame, 40.0 * kFramesPerMs, 1.5);
         }
         EXPECT_EQ(core.timing().late(), 0u);
+        EXPECT_EQ(core.lateWrites(), 0u);
         EXPECT_EQ(core.mapResets(), 0u);
+        EXPECT_EQ(core.latencyMs(), latency) << "steady device, steady look-ahead";
     }
 }
 
-TEST(RealtimeAudio, AWriteTooLateIsPlayedAtOnceAndCounted)
+TEST(RealtimeAudio, AWriteTooLateDelaysTheTimelineAndAOneSecondSilenceGivesItBack)
 {
     RealtimeAudio core(10.0);
     ManualClock clock;
     EmulatedPc pc(clock, core);
     SimulatedDevice device(core);
     device.runUntil(1100);
-    // Stamped 1100 but written only now, 30 ms later: its frame has been played.
+    const double latency = core.latencyMs();
+    // A dot on at 1100, then the off at 1130 and a second dot at 1160..1190,
+    // all written only at 1100 + latency + 30 ms, when the first one's frame
+    // has long been played.
+    device.runUntil(1100 + latency + 30);
     clock.now = 1100;
-    device.runUntil(1130);
+    speakerOn(pc, 1791);
+    clock.now = 1130;
+    speakerOff(pc);
+    clock.now = 1160;
+    speakerOn(pc, 1791);
+    clock.now = 1190;
+    speakerOff(pc);
+    size_t before = device.heard.size();
+    device.runUntil(1500);
+    EXPECT_GE(core.lateWrites(), 1u);
+    EXPECT_GT(core.delayMs(), 25.0);
+    EXPECT_EQ(core.lookaheadInUseMs(), core.latencyMs() + core.delayMs());
+    std::vector<float> after(device.heard.begin() + long(before), device.heard.end());
+    std::vector<Mark> marks = findMarks(after, 0.5f * SpeakerVoice::kLevel, 24);
+    ASSERT_EQ(marks.size(), 2u) << "nothing merged, nothing dropped";
+    EXPECT_LT(marks[0].startFrame, double(kBuffer + AudioRenderer::kLookahead.count()))
+        << "as soon as possible: within the next buffer and the look-ahead";
+    // Both marks and the gap between them keep their durations.
+    EXPECT_NEAR(marks[0].endFrame - marks[0].startFrame, 30.0 * kFramesPerMs, 1.5);
+    EXPECT_NEAR(marks[1].startFrame - marks[0].endFrame, 30.0 * kFramesPerMs, 1.5);
+    EXPECT_NEAR(marks[1].endFrame - marks[1].startFrame, 30.0 * kFramesPerMs, 1.5);
+
+    // Two seconds of silence later, a tone written in time: the delay is
+    // given back, the look-ahead is its base again.
+    const double delay = core.delayMs();
+    device.runUntil(3190 - 5);
+    clock.now = 3190;
+    speakerOn(pc, 1791);
+    device.runUntil(3300);
+    EXPECT_EQ(core.delayMs(), 0.0);
+    EXPECT_EQ(core.lookaheadInUseMs(), latency);
+    std::vector<float> last(device.heard.begin() + long(before), device.heard.end());
+    marks = findMarks(last, 0.5f * SpeakerVoice::kLevel, 24);
+    ASSERT_EQ(marks.size(), 3u);
+    double silenceMs = (marks[2].startFrame - marks[1].endFrame) / kFramesPerMs;
+    EXPECT_NEAR(silenceMs, 2000.0 - delay, 0.1) << "the silence is shorter by the delay";
+    EXPECT_NEAR(marks[2].startFrame + double(before), device.frameAt(3190 + latency), 2.0);
+}
+
+TEST(RealtimeAudio, ImmediateWritesArePlayedAtOnceWhateverTheirStamp)
+{
+    RealtimeAudio core(40.0);
+    ManualClock clock;
+    EmulatedPc pc(clock, core);
+    pc.setImmediateWrites(true);
+    SimulatedDevice device(core);
+    device.runUntil(1100);
+    clock.now = 1100;
     speakerOn(pc, 1791);
     size_t before = device.heard.size();
-    device.runUntil(1300);
-    EXPECT_GT(core.timing().late(), 0u);
-    EXPECT_GT(core.timing().maxLate(), Frames(0));
+    device.runUntil(1200);
     std::vector<float> after(device.heard.begin() + long(before), device.heard.end());
     std::vector<Mark> marks = findMarks(after, 0.5f * SpeakerVoice::kLevel, 24);
     ASSERT_EQ(marks.size(), 1u);
-    EXPECT_LT(marks[0].startFrame, double(kBuffer + AudioRenderer::kLookahead.count()))
-        << "as soon as possible: within the next buffer and the look-ahead";
+    EXPECT_LE(marks[0].startFrame, double(SpeakerVoice::kStepHalfWidth + 1))
+        << "in the very next buffer, not 40 ms later";
+    EXPECT_EQ(core.lateWrites(), 0u);
+    EXPECT_EQ(core.delayMs(), 0.0) << "immediate writes move no timeline";
 }
 
 TEST(RealtimeAudio, AFullQueueDropsAndCountsInsteadOfWaiting)

@@ -6,17 +6,7 @@ bool AudioRenderer::schedule(const ChipWrite& write, Frames dueAt)
 {
     Frames applyAt = std::max(dueAt, lastApplyAt_);
     ScheduledWrite s{write, dueAt, applyAt};
-    bool taken;
-    switch (write.port) {
-    case ChipPort::PitControl:
-    case ChipPort::PitCounter2:
-    case ChipPort::SpeakerGate:
-        taken = speaker_.schedule(s);
-        break;
-    default:
-        taken = fm_.schedule(s);
-        break;
-    }
+    bool taken = isSpeakerPort(write.port) ? speaker_.schedule(s) : fm_.schedule(s);
     if (taken)
         lastApplyAt_ = applyAt;
     return taken;

@@ -34,9 +34,25 @@ public:
     /// render(frames).
     Frames horizon(int frames) const { return cursor_ + Frames(frames) + kLookahead; }
 
+    /// The earliest frame at which a write to `port` scheduled now is still
+    /// placed exactly (the speaker needs less look-ahead than the FM chip).
+    Frames earliest(ChipPort port) const
+    {
+        return cursor_ + (isSpeakerPort(port) ? Frames(SpeakerVoice::kStepHalfWidth) : kLookahead);
+    }
+
+    static bool isSpeakerPort(ChipPort port)
+    {
+        return port == ChipPort::PitControl || port == ChipPort::PitCounter2 || port == ChipPort::SpeakerGate;
+    }
+
     /// Renders the next `frames` frames into `out` (overwriting it).
     /// No allocation, lock or I/O.
     void render(float* out, int frames);
+
+    /// No tone is keyed on either voice, as of the writes applied so far (a
+    /// fading FM release may still be heard).
+    bool keyedOff() const { return !speaker_.sounding() && !fm_.keyed(); }
 
     /// The frame the next render() starts at.
     Frames cursor() const { return cursor_; }

@@ -23,6 +23,10 @@ struct ChipWrite {
     TimeMs stampMs = 0;   ///< nominal time of the tick (or event) that wrote it
     ChipPort port = ChipPort::PitControl;
     uint8_t value = 0;
+    /// Send mode's sidetone: the real-time sink plays the write at the
+    /// earliest frame it can instead of a look-ahead after its time stamp.
+    /// Offline sinks ignore it and place the write by its time stamp.
+    bool immediate = false;
 };
 
 /// Where the emulated bus sends the writes that change the sound.

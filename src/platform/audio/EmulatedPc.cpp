@@ -29,7 +29,7 @@ EmulatedPc::EmulatedPc(const Clock& clock, SoundSink& sound, uint16_t cardBase)
 
 void EmulatedPc::send(ChipPort port, uint8_t value)
 {
-    sound_.submit(ChipWrite{clock_.nowMs(), port, value});
+    sound_.submit(ChipWrite{clock_.nowMs(), port, value, immediateWrites_});
 }
 
 std::optional<ChipPort> EmulatedPc::fmPort(uint16_t port) const

@@ -38,6 +38,12 @@ public:
 
     uint16_t cardBase() const { return cardBase_; }
 
+    /// Send mode: while on, every sound write carries ChipWrite::immediate, so
+    /// the sidetone follows the key at once rather than after the look-ahead
+    /// that keyed practice text is played with.
+    void setImmediateWrites(bool on) { immediateWrites_ = on; }
+    bool immediateWrites() const { return immediateWrites_; }
+
     /// The base port named by the A field of a "BLASTER" value such as
     /// "A220 I5 D1 T4"; nothing when the value has no usable A field.
     static std::optional<uint16_t> cardBaseFromBlaster(std::string_view blaster);
@@ -54,5 +60,6 @@ private:
     bool dspResetHigh_ = false;
     bool dspByteReady_ = false;
     uint8_t dspData_ = 0xFF;
+    bool immediateWrites_ = false;
     std::atomic<bool> keyDown_{false};
 };

@@ -67,6 +67,19 @@ FmVoice::~FmVoice()
     soxr_delete(resampler_);
 }
 
+void FmVoice::noteKey(uint16_t reg, uint8_t value)
+{
+    // Registers 0xB0..0xB8 of each set carry a channel's key-on bit.
+    unsigned low = reg & 0xFF;
+    if (low < 0xB0 || low > 0xB8)
+        return;
+    unsigned channel = (low - 0xB0) + ((reg & 0x100) ? 9 : 0);
+    if (value & 0x20)
+        keyedChannels_ |= 1u << channel;
+    else
+        keyedChannels_ &= ~(1u << channel);
+}
+
 void FmVoice::applyDue(WriteTimingStats& stats)
 {
     while (!queue_.empty()) {
@@ -80,12 +93,14 @@ void FmVoice::applyDue(WriteTimingStats& stats)
             break;
         case ChipPort::OplData:
             OPL3_WriteReg(chip_.get(), address_[0], w.value);
+            noteKey(address_[0], w.value);
             break;
         case ChipPort::OplAddress2:
             address_[1] = uint16_t(0x100 | w.value);
             break;
         case ChipPort::OplData2:
             OPL3_WriteReg(chip_.get(), address_[1], w.value);
+            noteKey(address_[1], w.value);
             break;
         default:
             break;

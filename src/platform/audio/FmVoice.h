@@ -41,8 +41,12 @@ public:
     /// Renders the next `frames` frames into `out`, overwriting it.
     void render(float* out, int frames, WriteTimingStats& stats);
 
+    /// Some channel is keyed on, as of the writes applied so far.
+    bool keyed() const { return keyedChannels_ != 0; }
+
 private:
     void applyDue(WriteTimingStats& stats);
+    void noteKey(uint16_t reg, uint8_t value);
     void generateChunk(int chipSamples);
     /// Resamples the first `chipSamples` samples of chipBuf_ into ready_.
     void resample(int chipSamples);
@@ -51,6 +55,7 @@ private:
     std::unique_ptr<_opl3_chip> chip_;
     soxr* resampler_ = nullptr;
     uint16_t address_[2] = {0, 0x100};
+    uint32_t keyedChannels_ = 0;   // bit per channel (0..8 first set, 9..17 second)
 
     int64_t chipPos_ = 0;        // chip samples generated
     std::vector<float> chipBuf_;

@@ -1,5 +1,6 @@
 #include "platform/audio/RealtimeAudio.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -10,10 +11,14 @@ namespace {
 constexpr double kMapSmoothing = 1.0 / 64.0;
 constexpr double kMapJumpFrames = 5.0 * kFramesPerMs;
 
+// When the measured lead asks for more look-ahead, it grows by this much more
+// than asked, so that the jitter of later callbacks does not make it creep.
+constexpr double kGrowthHeadroomMs = 2.0;
+
 } // namespace
 
-RealtimeAudio::RealtimeAudio(double latencyMs, size_t queueCapacity)
-    : latencyMs_(latencyMs), queue_(queueCapacity)
+RealtimeAudio::RealtimeAudio(double minLatencyMs, size_t queueCapacity)
+    : queue_(queueCapacity), latencyMs_(minLatencyMs)
 {
 }
 
@@ -23,9 +28,24 @@ void RealtimeAudio::submit(const ChipWrite& write)
         dropped_.fetch_add(1, std::memory_order_relaxed);
 }
 
+void RealtimeAudio::measureLead(int frames, double nowMs)
+{
+    // Heard time of the last frame of this buffer, by the map.
+    double heardEndMs = (double(renderer_.cursor().count() + frames) - frameAtZero_) / double(kFramesPerMs);
+    double lead = heardEndMs - nowMs;
+    if (lead > measuredLeadMs_.load(std::memory_order_relaxed) && lead < 2000.0)
+        measuredLeadMs_.store(lead, std::memory_order_relaxed);
+    double needed = measuredLeadMs_.load(std::memory_order_relaxed) + AudioRenderer::kLookahead.ms()
+                    + kLateTickToleranceMs;
+    if (needed > latencyMs_.load(std::memory_order_relaxed))
+        latencyMs_.store(std::ceil(needed + kGrowthHeadroomMs), std::memory_order_relaxed);
+}
+
 void RealtimeAudio::renderCallback(float* out, int frames, double nowMs, double outputDelayMs,
                                    bool underflow)
 {
+    callbacks_.fetch_add(1, std::memory_order_relaxed);
+    framesPerCallback_.store(frames, std::memory_order_relaxed);
     if (underflow)
         underruns_.fetch_add(1, std::memory_order_relaxed);
 
@@ -39,16 +59,46 @@ void RealtimeAudio::renderCallback(float* out, int frames, double nowMs, double 
     } else {
         frameAtZero_ += (estimate - frameAtZero_) * kMapSmoothing;
     }
+    measureLead(frames, nowMs);
+
     // One whole-frame offset per buffer: writes a millisecond apart stay
     // exactly 48 frames apart.
-    const int64_t offset = std::llround(frameAtZero_ + latencyMs_ * double(kFramesPerMs));
+    const int64_t offset
+        = std::llround(frameAtZero_ + latencyMs_.load(std::memory_order_relaxed) * double(kFramesPerMs));
+    int64_t delay = delayFrames_.load(std::memory_order_relaxed);
 
     const Frames horizon = renderer_.horizon(frames);
     while (const ChipWrite* w = queue_.front()) {
-        Frames due(offset + w->stampMs * kFramesPerMs);
+        // The earliest frame this write can still be placed at exactly.
+        const Frames earliest = renderer_.earliest(w->port);
+        Frames due;
+        int64_t newDelay = delay;
+        if (w->immediate) {
+            due = earliest;
+        } else {
+            due = Frames(offset + w->stampMs * kFramesPerMs + delay);
+            // A long silence gives back the delay of earlier late writes.
+            if (delay > 0 && anyDue_ && due - lastDue_ > kGiveBackSilence && renderer_.keyedOff()) {
+                int64_t back = std::min(delay, (due - lastDue_ - kGiveBackSilence).count());
+                newDelay -= back;
+                due = due - Frames(back);
+            }
+            if (due < earliest) {
+                newDelay += (earliest - due).count();
+                due = earliest;
+            }
+        }
         if (due >= horizon || !renderer_.schedule(*w, due))
             break;
+        if (!w->immediate) {
+            if (newDelay > delay)
+                lateWrites_.fetch_add(1, std::memory_order_relaxed);
+            delay = newDelay;
+            lastDue_ = due;
+            anyDue_ = true;
+        }
         queue_.pop();
     }
+    delayFrames_.store(delay, std::memory_order_relaxed);
     renderer_.render(out, frames);
 }

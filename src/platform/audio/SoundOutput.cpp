@@ -77,7 +77,7 @@ public:
     std::string deviceName() const override { return name_; }
     double latencyMs() const override { return core_->latencyMs(); }
     uint64_t underruns() const override { return core_->underruns(); }
-    uint64_t lateWrites() const override { return core_->timing().late(); }
+    uint64_t lateWrites() const override { return core_->lateWrites(); }
 
     // Opens and starts the stream on `params`; false when the device refuses.
     bool open(const PaStreamParameters& params)

@@ -40,6 +40,10 @@ public:
 
     Frames cursor() const { return Frames(outCursor_); }
 
+    /// The speaker is switched on (gate and data bits set) as of the writes
+    /// applied so far.
+    bool sounding() const { return gate_ && data_; }
+
 private:
     void apply(const ChipWrite& w, int64_t atU);
     void advanceTo(int64_t untilU);
