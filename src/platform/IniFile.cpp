@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 
 #include <QFile>
@@ -45,6 +46,8 @@ int hexDigit(QChar c)
         return u - u'A' + 10;
     return -1;
 }
+
+} // namespace
 
 // The new file is written next to the old one under a temporary name and
 // renamed over it only when every byte has reached the disk. Each write is
@@ -126,8 +129,6 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     }
     return true;
 }
-
-} // namespace
 
 std::optional<int32_t> parseIniInteger(QStringView text)
 {
