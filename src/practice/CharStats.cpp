@@ -170,6 +170,28 @@ void CharStats::addRun(const CopyResult& result, std::string when, int lesson)
         runs.erase(runs.begin(), runs.begin() + std::ptrdiff_t(runs.size() - kKeptRuns));
 }
 
+void CharStats::removeLastRun(const CopyResult& result)
+{
+    if (runs.empty() || result.sentCharacters == 0)
+        return;
+    runs.pop_back();
+    for (const auto& [c, counts] : result.perCharacter) {
+        auto it = totals.find(c);
+        if (it == totals.end())
+            continue;
+        CopyCharacterCounts& total = it->second;
+        total.sent -= counts.sent;
+        total.right -= counts.right;
+        total.missed -= counts.missed;
+        for (const auto& [typed, times] : counts.typedInstead) {
+            if ((total.typedInstead[typed] -= times) <= 0)
+                total.typedInstead.erase(typed);
+        }
+        if (total.sent <= 0)
+            totals.erase(it);
+    }
+}
+
 std::map<uint8_t, RightOfSent> CharStats::recentShares(size_t lastRuns) const
 {
     std::map<uint8_t, RightOfSent> shares;

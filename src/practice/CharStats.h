@@ -56,6 +56,9 @@ public:
     /// Adds one scored copy. A copy of nothing sent adds nothing.
     void addRun(const CopyResult& result, std::string when, int lesson);
 
+    /// Takes back the last run, which was added from `result`.
+    void removeLastRun(const CopyResult& result);
+
     bool empty() const { return totals.empty() && runs.empty(); }
 
     /// Per character, right out of sent over the last `lastRuns` runs.
