@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-dejavu fonts-liberation fonts-urw-base35
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth imagemagick
+  util-linux
 )
 
 missing=()

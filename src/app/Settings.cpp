@@ -354,7 +354,14 @@ bool saveSettings(const QString& path, const SettingsTarget& window, const Farew
 {
     // Keys of other programs' versions, comments and the user's own lines
     // stay where they are: the settings are written into what the file holds.
-    IniFile ini = IniFile::load(path);
+    IniFile::LoadStatus status = IniFile::LoadStatus::Missing;
+    IniFile ini = IniFile::load(path, &status);
+    if (status == IniFile::LoadStatus::Unreadable) {
+        // Writing now would replace what we could not read with defaults.
+        if (error)
+            *error = QStringLiteral("the file cannot be read");
+        return false;
+    }
     writeSettings(ini, window, memo);
     QDir().mkpath(QFileInfo(path).absolutePath());
     return ini.save(path, error);
@@ -364,6 +371,25 @@ QString settingsSaveFailedMessage(bool englishUi)
 {
     return englishUi ? QStringLiteral("Unable to save settings.")
                      : QStringLiteral("Einstellungen konnten nicht gespeichert werden.");
+}
+
+QString settingsUnreadableMessage(bool englishUi, const QString& path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    return englishUi ? QStringLiteral("Could not read the settings (%1); they will not be saved.").arg(shown)
+                     : QStringLiteral("Die Einstellungen konnten nicht gelesen werden (%1); sie werden nicht gespeichert.")
+                           .arg(shown);
+}
+
+void showSettingsUnreadable(QWidget* parent, bool englishUi, const QString& path)
+{
+    // Not modal: the program starts as usual behind it.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quillbox"),
+                                settingsUnreadableMessage(englishUi, path), QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("settingsUnreadable"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 void showSettingsSaveFailed(QWidget* parent, bool englishUi)

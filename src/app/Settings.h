@@ -127,7 +127,8 @@ void writeSettings(IniFile& ini, const SettingsTarget& window, const FarewellMem
 /// Writes the settings into the file at `path`, keeping whatever else the
 /// file holds, and saves it atomically (creating its folder if need be).
 /// Returns false when the file could not be written; the previous file is
-/// then unchanged.
+/// then unchanged. A file that is there but cannot be read is never written
+/// (its contents would be lost), nor one that may not be written.
 bool saveSettings(const QString& path, const SettingsTarget& window, const FarewellMemo& memo,
                   QString* error = nullptr);
 
@@ -135,6 +136,11 @@ bool saveSettings(const QString& path, const SettingsTarget& window, const Farew
 QString settingsSaveFailedMessage(bool englishUi);
 /// Shows that message in a box with an OK button and waits for it.
 void showSettingsSaveFailed(QWidget* parent, bool englishUi);
+/// The one line said at start-up when the settings file at `path` is there
+/// but could not be read, in the interface's language.
+QString settingsUnreadableMessage(bool englishUi, const QString& path);
+/// Shows that line in a box with an OK button; the start-up goes on.
+void showSettingsUnreadable(QWidget* parent, bool englishUi, const QString& path);
 
 // ---- the key table, as data ---------------------------------------------------
 

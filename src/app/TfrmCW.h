@@ -189,6 +189,9 @@ public:
 
     /// Where the settings are read from and written to.
     QString settingsPath;
+    /// The settings file was there at start-up but could not be read: it is
+    /// never written over.
+    bool settingsUnreadable = false;
     /// The ready and splash-visible marks.
     FrameMarks frameMarks;
     /// From the settings file: start maximised (1) or in the designed size.

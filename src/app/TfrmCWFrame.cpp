@@ -123,7 +123,9 @@ void TfrmCW::FormCreate(const QString& path)
     bool readFailed = false;
     try {
         loadingSettings = true;
-        ini = IniFile::load(settingsPath);
+        IniFile::LoadStatus status = IniFile::LoadStatus::Missing;
+        ini = IniFile::load(settingsPath, &status);
+        settingsUnreadable = status == IniFile::LoadStatus::Unreadable;
         scope = readSettings(ini, settings);   // settles the card address on its way
         lblLernZeichen->raise();
         engine_.ftmTimer.setEnabled(false);
@@ -169,6 +171,8 @@ void TfrmCW::FormCreate(const QString& path)
     lblBpmSoll->setText(QString::number(wpmMode ? BpmToWpm(engine_.state.speedBpm) : engine_.state.speedBpm));
 
     showHints = ckbHint->isChecked();
+    if (settingsUnreadable)
+        showSettingsUnreadable(this, texts.englishUi, settingsPath);
 }
 
 void TfrmCW::connectFrameHandlers()
@@ -221,6 +225,8 @@ void TfrmCW::btnAboutClick()
 void TfrmCW::ckbHintClick()
 {
     showHints = ckbHint->isChecked();
+    if (settingsUnreadable)
+        showSettingsUnreadable(this, texts.englishUi, settingsPath);
 }
 
 bool TfrmCW::eventFilter(QObject* watched, QEvent* event)
@@ -371,7 +377,8 @@ bool TfrmCW::FormCloseQuery()
         }
         if (!completed)
             return true;   // stopped or closed meanwhile: leave without saving
-        if (!saveSettings(settingsPath, settings, memo))
+        // A file that could not be read is left as it is; the start-up said so.
+        if (!settingsUnreadable && !saveSettings(settingsPath, settings, memo))
             showSettingsSaveFailed(this, texts.englishUi);
     }
 

@@ -1,12 +1,42 @@
 #pragma once
-// Replacing a file all at once: the settings file and the statistics file.
+// Replacing a file all at once (the settings file, the statistics file): the
+// new contents go to a temporary file next to the old one, which is renamed
+// over it only once every byte has reached the disk. A save that fails, or a process killed in the middle of one,
+// leaves the previous file whole.
+//
+// The temporary file is created exclusively under a unique name,
+// ".<name>.save-XXXXXX" in the file's folder, so it never meets a file of the
+// user's. One that a killed save left behind is removed by a later save of
+// the same file once it is more than a minute old (a younger one may belong
+// to a save still running in another instance).
 
 #include <QByteArray>
 #include <QString>
 
-/// Writes `bytes` as the file at `path`: under a temporary name next to it
-/// first, every write checked and the data on disk, then renamed over the old
-/// file. A symbolic link is written through to the file it names; the new
-/// file keeps the old one's permissions. Returns false, with the reason in
-/// `error`, when something failed; the old file is then as it was.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
+#include <functional>
+
+/// The steps of a save, in order, as a probe sees them.
+enum class SaveStep {
+    TemporaryCreated,   ///< the temporary file exists, empty
+    HalfWritten,        ///< half of the bytes are in it
+    Written,            ///< all bytes are in it, not yet on the disk
+    Synced,             ///< on the disk and closed, not yet renamed
+    Renamed,            ///< the file has its new contents; the folder is not yet synced
+};
+
+/// Called at every step of a save; tests use it to stop the process there.
+using SaveStepProbe = std::function<void(SaveStep)>;
+
+/// Stray temporaries of a killed save are removed after this many seconds.
+inline constexpr int kStrayTemporaryAgeSeconds = 60;
+
+/// Writes `bytes` as the file at `path` (through a symbolic link to the file
+/// it names). The file keeps its permissions; a file that may not be written
+/// (no write permission, even for the superuser) is left alone. Returns
+/// false, with a one-line reason in `error`, when nothing was replaced.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                         const SaveStepProbe& probe = {});
+
+/// The name pattern of the temporary files for `fileName`: the prefix that a
+/// temporary of that file starts with (".<fileName>.save-").
+QString temporaryPrefixFor(const QString& fileName);

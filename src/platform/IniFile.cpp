@@ -6,11 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,87 +44,6 @@ int hexDigit(QChar c)
 }
 
 } // namespace
-
-// The new file is written next to the old one under a temporary name and
-// renamed over it only when every byte has reached the disk. Each write is
-// checked: QSaveFile cannot be used here, as it reports a file cut short by a
-// full disk as saved.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
-{
-    auto fail = [error](const char* what, int code) {
-        if (error)
-            *error = QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
-        return false;
-    };
-
-    // Write through a symbolic link to the file it names, as an editor would.
-    QString target = path;
-    const QFileInfo info(path);
-    if (info.isSymLink() && info.exists())
-        target = info.canonicalFilePath();
-
-    const QByteArray finalName = QFile::encodeName(target);
-    QByteArray tempName = finalName + ".XXXXXX";
-    const int fd = ::mkstemp(tempName.data());
-    if (fd < 0)
-        return fail("cannot create a file in the folder", errno);
-
-    auto abandon = [&](const char* what) {
-        const int code = errno;
-        ::close(fd);
-        ::unlink(tempName.constData());
-        return fail(what, code);
-    };
-
-    // The new file gets the permissions of the old one; a first file those
-    // of a file made by the user.
-    struct stat old {};
-    if (::stat(finalName.constData(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return abandon("cannot write the file");
-        }
-        if (written == 0) {
-            errno = ENOSPC;
-            return abandon("cannot write the file");
-        }
-        data += written;
-        left -= written;
-    }
-    if (::fsync(fd) != 0)
-        return abandon("cannot write the file");
-    if (::close(fd) != 0) {
-        const int code = errno;
-        ::unlink(tempName.constData());
-        return fail("cannot write the file", code);
-    }
-    if (::rename(tempName.constData(), finalName.constData()) != 0) {
-        const int code = errno;
-        ::unlink(tempName.constData());
-        return fail("cannot replace the file", code);
-    }
-
-    // Make the rename itself durable; a failure here loses nothing.
-    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
-}
 
 std::optional<int32_t> parseIniInteger(QStringView text)
 {
@@ -175,22 +90,27 @@ std::optional<int32_t> parseIniInteger(QStringView text)
     return int32_t(signedValue);
 }
 
-IniFile IniFile::load(const QString& path, bool* readable)
+IniFile IniFile::load(const QString& path, LoadStatus* status)
 {
+    auto report = [status](LoadStatus s) {
+        if (status)
+            *status = s;
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (readable)
-            *readable = false;
+        // Only a file that is not there at all is missing; one that is there
+        // but cannot be opened is unreadable.
+        struct stat st {};
+        const bool there = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+        report(there ? LoadStatus::Unreadable : LoadStatus::Missing);
         return {};
     }
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (bytes.size() > kMaxFileBytes || file.error() != QFileDevice::NoError) {
-        if (readable)
-            *readable = false;
+        report(LoadStatus::Unreadable);
         return {};
     }
-    if (readable)
-        *readable = true;
+    report(LoadStatus::Read);
     return fromBytes(bytes);
 }
 
@@ -254,9 +174,9 @@ QByteArray IniFile::toBytes() const
     return bytes;
 }
 
-bool IniFile::save(const QString& path, QString* error) const
+bool IniFile::save(const QString& path, QString* error, const SaveStepProbe& probe) const
 {
-    return writeFileAtomically(path, toBytes(), error);
+    return writeFileAtomically(path, toBytes(), error, probe);
 }
 
 QStringList IniFile::sectionNames() const

@@ -13,9 +13,11 @@
 // has saved as UTF-8 is read as UTF-8 (see cp1252::decodeTextFile) and written
 // back in Windows-1252.
 //
-// Saving is atomic: the new contents go to a temporary file next to the old
-// one, which replaces it only once it has been written completely. A save that
-// fails therefore leaves the previous file as it was.
+// Saving is atomic (see AtomicFile.h): a save that fails, or a process
+// killed during one, leaves the previous file as it was, and a file that may
+// not be written is not written.
+
+#include "platform/AtomicFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -45,9 +47,16 @@ public:
     /// An empty file.
     IniFile() = default;
 
+    /// What a load found.
+    enum class LoadStatus {
+        Read,         ///< the file was read
+        Missing,      ///< there is no file at the path
+        Unreadable,   ///< there is one, but it cannot be read (permissions, a read error, oversized)
+    };
+
     /// Reads the file at `path`. A missing, unreadable or oversized file gives
-    /// an empty one; `readable`, when given, says which case it was.
-    static IniFile load(const QString& path, bool* readable = nullptr);
+    /// an empty one; `status`, when given, says which case it was.
+    static IniFile load(const QString& path, LoadStatus* status = nullptr);
     /// The file whose bytes are `bytes`.
     static IniFile fromBytes(QByteArrayView bytes);
 
@@ -55,7 +64,8 @@ public:
     QByteArray toBytes() const;
     /// Writes the file to `path` atomically. Returns false, with a reason in
     /// `error`, when the file could not be written; the old file is then intact.
-    bool save(const QString& path, QString* error = nullptr) const;
+    /// `probe` sees every step of the save (tests stop the process there).
+    bool save(const QString& path, QString* error = nullptr, const SaveStepProbe& probe = {}) const;
 
     /// The names of the sections and of the keys of one section, as written
     /// in the file, in file order.

@@ -233,18 +233,31 @@ TEST(IniFileWrite, StringsWithEveryCodePageCharacterComeBack)
 
 // ---- loading and saving -------------------------------------------------------
 
-TEST(IniFileDisk, MissingAndUnreadableFilesAreEmpty)
+TEST(IniFileDisk, MissingAndUnreadableFilesAreEmptyAndToldApart)
 {
+    using S = IniFile::LoadStatus;
     QTemporaryDir dir;
-    bool readable = true;
-    const IniFile missing = IniFile::load(dir.filePath(u"Quillbox.INI"_s), &readable);
-    EXPECT_FALSE(readable);
+    S status = S::Read;
+    const IniFile missing = IniFile::load(dir.filePath(u"Quillbox.INI"_s), &status);
+    EXPECT_EQ(status, S::Missing);
     EXPECT_TRUE(missing.sectionNames().isEmpty());
 
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"adir"_s));
-    const IniFile directory = IniFile::load(dir.filePath(u"adir"_s), &readable);
-    EXPECT_FALSE(readable);
+    const IniFile directory = IniFile::load(dir.filePath(u"adir"_s), &status);
+    EXPECT_EQ(status, S::Unreadable);
     EXPECT_TRUE(directory.sectionNames().isEmpty());
+
+    // Larger than any settings file: not read at all (a sparse file costs no disk).
+    const QString huge = dir.filePath(u"huge.INI"_s);
+    ASSERT_TRUE(writeAll(huge, "[Allgemein]\r\nBpM=30\r\n"));
+    ASSERT_TRUE(QFile::resize(huge, IniFile::kMaxFileBytes + 1));
+    EXPECT_TRUE(IniFile::load(huge, &status).sectionNames().isEmpty());
+    EXPECT_EQ(status, S::Unreadable);
+
+    const QString fine = dir.filePath(u"fine.INI"_s);
+    ASSERT_TRUE(writeAll(fine, "[Allgemein]\r\nBpM=30\r\n"));
+    EXPECT_EQ(IniFile::load(fine, &status).sectionNames(), QStringList{u"Allgemein"_s});
+    EXPECT_EQ(status, S::Read);
 }
 
 TEST(IniFileDisk, SaveWritesTheFileAndReplacesAnOldOne)

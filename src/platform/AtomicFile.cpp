@@ -1,0 +1,167 @@
+#include "platform/AtomicFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRandomLength = 6;   // the XXXXXX of mkstemp
+
+bool isRandomPart(const char* text)
+{
+    for (int i = 0; i < kRandomLength; ++i) {
+        const char c = text[i];
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!ok)
+            return false;
+    }
+    return text[kRandomLength] == '\0';
+}
+
+// Removes what killed saves of this file left in its folder: only our own
+// regular files with our exact name pattern, and only once they are old
+// enough that no save still running can own them.
+void removeStrayTemporaries(const QByteArray& folder, const QByteArray& prefix)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, prefix.constData(), size_t(prefix.size())) != 0 || !isRandomPart(name + prefix.size()))
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (now - st.st_mtime <= kStrayTemporaryAgeSeconds)
+            continue;
+        ::unlinkat(::dirfd(dir), name, 0);
+    }
+    ::closedir(dir);
+}
+
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+QString temporaryPrefixFor(const QString& fileName)
+{
+    return QStringLiteral(".") + fileName + QStringLiteral(".save-");
+}
+
+// Each write is checked: QSaveFile cannot be used here, as it reports a file
+// cut short by a full disk as saved, and its temporary names are not ours to
+// recognise after a crash.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, const SaveStepProbe& probe)
+{
+    auto fail = [error](const char* what, int code) {
+        if (error)
+            *error = QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
+        return false;
+    };
+    auto step = [&probe](SaveStep s) {
+        if (probe)
+            probe(s);
+    };
+
+    // Write through a symbolic link to the file it names, as an editor would.
+    QString target = path;
+    const QFileInfo info(path);
+    if (info.isSymLink() && info.exists())
+        target = info.canonicalFilePath();
+    const QFileInfo targetInfo(target);
+
+    const QByteArray finalName = QFile::encodeName(target);
+    const QByteArray folder = QFile::encodeName(targetInfo.absolutePath());
+
+    // The rename would go round the file's own permissions: a file the user
+    // made read-only stays as it is, whoever runs the program.
+    struct stat old {};
+    const bool exists = ::stat(finalName.constData(), &old) == 0;
+    if (exists && ((old.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, finalName.constData(), W_OK, AT_EACCESS) != 0))
+        return fail("the file may not be written", EACCES);
+
+    const QByteArray prefix = QFile::encodeName(temporaryPrefixFor(targetInfo.fileName()));
+    removeStrayTemporaries(folder, prefix);
+
+    QByteArray tempName = folder + '/' + prefix + QByteArray(kRandomLength, 'X');
+    const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail("cannot create a file in the folder", errno);
+    step(SaveStep::TemporaryCreated);
+
+    auto abandon = [&](const char* what) {
+        const int code = errno;
+        ::close(fd);
+        ::unlink(tempName.constData());
+        return fail(what, code);
+    };
+
+    // The new file gets the permissions of the old one; a first file those
+    // of a file made by the user.
+    if (exists) {
+        ::fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+
+    const qsizetype half = bytes.size() / 2;
+    if (!writeAll(fd, bytes.constData(), half))
+        return abandon("cannot write the file");
+    step(SaveStep::HalfWritten);
+    if (!writeAll(fd, bytes.constData() + half, bytes.size() - half))
+        return abandon("cannot write the file");
+    step(SaveStep::Written);
+    if (::fsync(fd) != 0)
+        return abandon("cannot write the file");
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(tempName.constData());
+        return fail("cannot write the file", code);
+    }
+    step(SaveStep::Synced);
+    if (::rename(tempName.constData(), finalName.constData()) != 0) {
+        const int code = errno;
+        ::unlink(tempName.constData());
+        return fail("cannot replace the file", code);
+    }
+    step(SaveStep::Renamed);
+
+    // Make the rename itself durable; a failure here loses nothing.
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
