@@ -2,6 +2,7 @@
 // stated clock times, as the audio thread would.
 
 #include "AudioAnalysis.h"
+#include "SimulatedDevice.h"
 
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/RealtimeAudio.h"
@@ -20,39 +21,6 @@ namespace {
 using namespace audiotest;
 
 constexpr int kBuffer = 128;
-
-// A device that plays `buffer` frames per callback, heard `delayMs` after the
-// callback, whose sample clock runs `ppm` fast against the system clock.
-struct SimulatedDevice {
-    explicit SimulatedDevice(RealtimeAudio& c) : core(c) {}
-
-    RealtimeAudio& core;
-    double delayMs = 6.0;
-    double ppm = 0.0;
-    std::vector<float> heard;
-    double startMs = 1000.0;
-
-    double callbackTimeMs(size_t index) const
-    {
-        double frameMs = 1000.0 / (kOutputRateHz * (1.0 + ppm * 1e-6));
-        return startMs + double(index * kBuffer) * frameMs;
-    }
-    // Plays callbacks until the device's clock passes `untilMs`.
-    void runUntil(double untilMs)
-    {
-        std::vector<float> buf(kBuffer);
-        while (callbackTimeMs(heard.size() / kBuffer) < untilMs) {
-            core.renderCallback(buf.data(), kBuffer, callbackTimeMs(heard.size() / kBuffer), delayMs, false);
-            heard.insert(heard.end(), buf.begin(), buf.end());
-        }
-    }
-    // The frame of `heard` that plays at clock time `ms`.
-    double frameAt(double ms) const
-    {
-        double frameMs = 1000.0 / (kOutputRateHz * (1.0 + ppm * 1e-6));
-        return (ms - startMs - delayMs) / frameMs;
-    }
-};
 
 TEST(RealtimeAudio, WritesAreHeardTheFixedLatencyAfterTheirStamps)
 {
