@@ -1,5 +1,6 @@
 // quillbox-cli: Quillbox's Morse engine without a window.
 
+#include "cli/DecodeCommand.h"
 #include "cli/RenderOptions.h"
 #include "cli/ScoreCommand.h"
 
@@ -100,11 +101,13 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        std::cout << RenderUsage() << "\n" << ScoreUsage();
+        std::cout << RenderUsage() << "\n" << ScoreUsage() << "\n" << DecodeUsage();
         return args.empty() ? kBadInput : 0;
     }
     if (args[0] == "score")
         return RunScoreCommand({args.begin() + 1, args.end()});
+    if (args[0] == "decode")
+        return RunDecodeCommand({args.begin() + 1, args.end()});
     if (args[0] != "render")
         return badInput("unknown command \"" + args[0] + "\" (see quillbox-cli --help)");
     ParsedRender parsed = ParseRenderOptions({args.begin() + 1, args.end()});

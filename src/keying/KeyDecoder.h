@@ -1,0 +1,84 @@
+#pragma once
+// The decoder of send mode: every processed key event ends one interval of
+// the key, which is classed as short or long against an adaptive threshold;
+// the dots and dashes build the pattern of the character being keyed, and a
+// finished pattern becomes a character through the Morse table.
+//
+// The threshold is twice the mean unit length (a dot is one unit, a dash
+// three) and is recomputed from the keyed intervals after every character
+// that a key-down ended. A character ends when the key goes down after a gap
+// longer than the threshold, or, while the key stays up, by the timeout of the
+// sampling loop (a gap longer than twice the threshold).
+
+#include "engine/MorseTable.h"
+
+#include <cstdint>
+#include <string>
+
+/// Where the decoder's results go: the page "Geben" and the check log.
+class DecoderDisplay {
+public:
+    virtual ~DecoderDisplay() = default;
+    /// The big character panel: the last decoded character (Windows-1252).
+    virtual void showCharacter(uint8_t code) = 0;
+    /// The running text strip, redrawn with `line`.
+    virtual void drawDecodedLine(const std::string& line) = 0;
+    /// The keyed speed, in the unit shown (letters or words per minute).
+    virtual void showSpeed(int32_t speed) = 0;
+    /// One byte for the check log: a decoded character or a single space.
+    virtual void logDecoded(uint8_t code) = 0;
+};
+
+class KeyDecoder {
+public:
+    /// The running text shows at most this many characters.
+    static constexpr size_t kShownCharacters = 58;
+    /// A keyed pattern longer than this is cut.
+    static constexpr size_t kMaxPattern = 255;
+    /// After this many decoded characters the running text stops being drawn.
+    static constexpr int32_t kFreezeAfter = 200;
+
+    explicit KeyDecoder(const MorseTables& tables) : tables_(tables) {}
+
+    void setDisplay(DecoderDisplay* display) { display_ = display; }
+
+    /// The start values of every period of send mode.
+    void reset();
+
+    /// One processed event: the interval of `intervalMs` that has just ended.
+    /// `keyUp` is the key state now (so a mark has ended when it is set);
+    /// `longGap` tells that the sampling loop's timeout made the pass.
+    void pass(bool keyUp, int32_t intervalMs, bool longGap);
+
+    /// The end of a character: look up, show, log, adapt the threshold.
+    void DecodeKeyedPattern(bool longGap);
+
+    /// The character code a keyed pattern decodes to: 32 for an empty
+    /// pattern; the lowest code whose table entry equals it; 255 when none
+    /// does; then the remaps of the DOS umlauts, '!' and "no match" to what
+    /// the page shows (Windows-1252).
+    uint8_t codeFor(const std::string& pattern) const;
+
+    /// The speed shown for the current threshold: 12000 div threshold in
+    /// letters per minute, 2400 div threshold in words per minute.
+    int32_t speedForThreshold() const;
+
+    // Decoder state; times in milliseconds.
+    int16_t dashThreshold = 200;
+    /// The sum of unit estimates since the last threshold update. Held wider
+    /// than the 16 bits of the original so that many intervals without an
+    /// update (characters ended only by timeouts) cannot wrap it negative.
+    int32_t unitSum = 100;
+    int16_t unitCount = 1;
+    std::string keyedPattern;
+    uint16_t lastDecoded = 32;
+    std::string decodedLine;
+    int32_t decodedCount = 0;
+    bool stripFrozen = false;
+    /// Speeds shown in words per minute.
+    bool wpmMode = false;
+
+private:
+    const MorseTables& tables_;
+    DecoderDisplay* display_ = nullptr;
+};
