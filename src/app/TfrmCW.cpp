@@ -22,7 +22,7 @@ const std::array<const char*, 6> TfrmCW::kPageNames{
 };
 
 TfrmCW::TfrmCW(TimerService& timers, PortBus& bus, QWidget* parent)
-    : QWidget(parent), timers_(timers), engine_(timers, bus, this)
+    : QWidget(parent), timers_(timers), engine_(timers, bus, this), bus_(bus)
 {
     setObjectName(QStringLiteral("frmCW"));
     setWindowTitle(QStringLiteral("Quillbox "));
@@ -44,6 +44,7 @@ TfrmCW::TfrmCW(TimerService& timers, PortBus& bus, QWidget* parent)
     FormPaint();
     connectHandlers();
     connectFrameHandlers();
+    createKeyInputs();
 }
 
 TfrmCW::~TfrmCW()

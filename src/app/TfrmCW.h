@@ -35,6 +35,8 @@ class QScrollBar;
 class QStackedWidget;
 class QTabBar;
 class HelpWindow;
+class KeyInputHub;
+class KeyInputs;
 class TBevel;
 class TfrmDlg;
 class TKeyPicture;
@@ -77,6 +79,10 @@ public:
 
     MorseEngine& engine() { return engine_; }
     TimerService& timers() { return timers_; }
+    /// Where every key input meets: send mode listens to its keyEdge
+    /// (TfrmCWKeyInputs.cpp).
+    KeyInputHub& keyInputHub();
+    KeyInputs& keyInputs() { return *keyInputs_; }
 
     /// Every control with a Tag, in creation order.
     const std::vector<TaggedControl>& taggedControls() const { return tagged_; }
@@ -471,6 +477,8 @@ private:
     void createPageSend(QWidget* page);
     void createPagePreferences(QWidget* page);
     void connectHandlers();
+    /// The key inputs and their chooser on the page "Geben" (TfrmCWKeyInputs.cpp).
+    void createKeyInputs();
     /// Help, About, hints and the language buttons (TfrmCWFrame.cpp).
     void connectFrameHandlers();
 
@@ -506,6 +514,8 @@ private:
 
     TimerService& timers_;
     MorseEngine engine_;
+    PortBus& bus_;
+    KeyInputs* keyInputs_ = nullptr;   // a child of the window
     TfrmDlg* frmDlg_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
     std::vector<TaggedControl> tagged_;

@@ -105,10 +105,9 @@ protected:
     }
 
     RecordedHub hub;
-    TestClock clock;
     FakeAdapter adapter;
     // A long retry period: the tests ask for each retry themselves.
-    KeyInputConnection connection{hub.hub, KeySource::Midi, clock.clock(), 60'000};
+    KeyInputConnection connection{hub.hub, KeySource::Midi, [this] { return hub.timers.nowMs(); }, 60'000};
     std::vector<Announcement> said;
 };
 
@@ -144,7 +143,7 @@ TEST_F(ConnectionTest, AnAdapterUnpluggedWithTheKeyDownReleasesItSaysSoOnceAndCo
     adapter.key(true, 1200);
     ASSERT_TRUE(hub.waitFor([&] { return hub.hub.keyDown(); }));
 
-    clock.ms = 1300;
+    hub.timers.runUntil(1300);
     adapter.unplug();
     ASSERT_TRUE(waitForState(KeyInputState::Lost));
     ASSERT_TRUE(hub.waitFor([&] { return !hub.hub.keyDown(); }));

@@ -9,7 +9,7 @@
 class KeyInputConnection::Worker final : public KeyInputReceiver {
 public:
     Worker(KeyInputConnection& owner, std::unique_ptr<KeyInputDevice> device)
-        : owner_(owner), device_(std::move(device)), thread_([this] { run(); })
+        : owner_(owner), source_(owner.source_), device_(std::move(device)), thread_([this] { run(); })
     {
     }
 
@@ -33,7 +33,7 @@ public:
     }
 
     // Device thread.
-    void keyChanged(bool down, TimeMs atMs) override { owner_.hub_.setKey(owner_.source_, down, atMs); }
+    void keyChanged(bool down, TimeMs atMs) override { owner_.hub_.setKey(source_, down, atMs); }
 
     void deviceLost(const std::string& reason) override
     {
@@ -56,8 +56,6 @@ private:
         QMetaObject::invokeMethod(owner, [owner, state, text] { owner->announce(state, text); },
                                   Qt::QueuedConnection);
     }
-
-    void releaseKey() { owner_.hub_.setKey(owner_.source_, false, owner_.now_()); }
 
     // Waits for the retry period, a retry request, a loss or the end.
     // Returns false when the thread is to end.
@@ -106,7 +104,6 @@ private:
             }
             lock.unlock();
             device_->close();
-            releaseKey();
             lock.lock();
             open = false;
             lost_ = false;
@@ -115,11 +112,11 @@ private:
         if (open) {
             lock.unlock();
             device_->close();
-            releaseKey();
         }
     }
 
     KeyInputConnection& owner_;
+    const KeySource source_;
     std::unique_ptr<KeyInputDevice> device_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -131,7 +128,7 @@ private:
     std::thread thread_;   // last: starts once everything above exists
 };
 
-KeyInputConnection::KeyInputConnection(KeyInputHub& hub, KeySource source, KeyInputClock now, int retryMs,
+KeyInputConnection::KeyInputConnection(KeyInputHub& hub, KeySource source, std::function<TimeMs()> now, int retryMs,
                                        QObject* parent)
     : QObject(parent), hub_(hub), source_(source), now_(std::move(now)), retryMs_(retryMs)
 {
@@ -139,7 +136,16 @@ KeyInputConnection::KeyInputConnection(KeyInputHub& hub, KeySource source, KeyIn
 
 KeyInputConnection::~KeyInputConnection() { stopWorker(); }
 
-void KeyInputConnection::stopWorker() { worker_.reset(); }
+void KeyInputConnection::stopWorker()
+{
+    if (!worker_)
+        return;
+    worker_.reset();
+    releaseKey();
+}
+
+// A device that is closed or gone holds nothing: its release may never come.
+void KeyInputConnection::releaseKey() { hub_.setKey(source_, false, now_()); }
 
 void KeyInputConnection::setDevice(std::unique_ptr<KeyInputDevice> device)
 {
@@ -164,6 +170,8 @@ void KeyInputConnection::retryNow()
 
 void KeyInputConnection::announce(KeyInputState state, const QString& detail)
 {
+    if (state == KeyInputState::Lost)
+        releaseKey();
     state_ = state;
     detail_ = detail;
     emit stateChanged(state, detail);

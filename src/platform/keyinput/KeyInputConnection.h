@@ -30,15 +30,18 @@ class KeyInputConnection : public QObject {
     Q_OBJECT
 
 public:
-    /// GUI thread. `now` stamps the release of a lost device; `retryMs` is
-    /// the pause between attempts to open a missing device.
-    KeyInputConnection(KeyInputHub& hub, KeySource source, KeyInputClock now, int retryMs = 2000,
+    /// GUI thread. `now` (the program's clock, read on the GUI thread) stamps
+    /// the release of a lost device; `retryMs` is the pause between attempts
+    /// to open a missing device.
+    KeyInputConnection(KeyInputHub& hub, KeySource source, std::function<TimeMs()> now, int retryMs = 2000,
                        QObject* parent = nullptr);
     ~KeyInputConnection() override;
 
     /// GUI thread: replaces the device (nullptr: none). The old one is closed
     /// first, releasing the key if it held it.
     void setDevice(std::unique_ptr<KeyInputDevice> device);
+    /// GUI thread: the input the next device reports as (before setDevice).
+    void setSource(KeySource source) { source_ = source; }
 
     /// GUI thread: the last state announced, and its detail text.
     KeyInputState state() const { return state_; }
@@ -57,11 +60,12 @@ signals:
 private:
     class Worker;
     void stopWorker();
+    void releaseKey();
     void announce(KeyInputState state, const QString& detail);   // GUI thread
 
     KeyInputHub& hub_;
     KeySource source_;
-    KeyInputClock now_;
+    std::function<TimeMs()> now_;
     int retryMs_;
     std::unique_ptr<Worker> worker_;
     KeyInputState state_ = KeyInputState::None;

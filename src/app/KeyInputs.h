@@ -1,0 +1,92 @@
+#pragma once
+// The key inputs of the main window, wired up once: the hub that send mode
+// listens to, the keyboard key, the mouse on the key picture, and the one
+// adapter the user has chosen (MIDI, a serial-port line, a gamepad), kept
+// connected in the background. Its choice is kept in the settings file's
+// section "Taste".
+
+#include "platform/Clock.h"
+#include "platform/keyinput/KeyInputConnection.h"
+#include "platform/keyinput/KeyInputHub.h"
+#include "platform/keyinput/KeyboardKeyInput.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class IniFile;
+class KeyInputDevice;
+class PortBus;
+class TimerService;
+class QWidget;
+
+/// The adapter the key is wired to, besides keyboard and mouse.
+enum class KeyAdapter : uint8_t { None = 0, Midi = 1, Serial = 2, Joystick = 3 };
+inline constexpr int kKeyAdapterCount = 4;
+
+/// A serial port's modem line that carries the key.
+enum class ModemLine : uint8_t { Cts, Dsr, Dcd };
+
+/// What the user chose, as the settings file keeps it.
+struct KeyInputSettings {
+    QString keyboardKey = QStringLiteral("Ctrl");    // "Tastatur"
+    KeyAdapter adapter = KeyAdapter::None;          // "Adapter": 0 none, 1 MIDI, 2 serial, 3 joystick
+    QString serialPort;                             // "Schnittstelle", e.g. /dev/ttyUSB0
+    ModemLine serialLine = ModemLine::Cts;          // "Leitung": CTS, DSR or DCD
+    bool operator==(const KeyInputSettings&) const = default;
+};
+
+/// "CTS", "DSR", "DCD", and back (an unknown name: CTS).
+QString modemLineName(ModemLine line);
+ModemLine modemLineFromName(const QString& name);
+
+/// Section "Taste", read with its defaults for missing or unusable values.
+KeyInputSettings readKeyInputSettings(const IniFile& ini);
+void writeKeyInputSettings(IniFile& ini, const KeyInputSettings& settings);
+
+class KeyInputs : public QObject {
+    Q_OBJECT
+
+public:
+    /// Builds the device for a choice (nullptr for none); tests replace it.
+    /// `clock` is what the device's thread stamps its edges with.
+    using DeviceFactory =
+        std::function<std::unique_ptr<KeyInputDevice>(const KeyInputSettings&, const KeyInputClock& clock)>;
+
+    /// `bus` is the port bus of the window: when it is the emulated PC, its
+    /// game port follows the key. `window` is watched for the keyboard key.
+    KeyInputs(TimerService& timers, PortBus& bus, QWidget* window);
+    ~KeyInputs() override;
+
+    KeyInputHub& hub() { return hub_; }
+    KeyboardKeyInput& keyboard() { return keyboard_; }
+    KeyInputConnection& connection() { return connection_; }
+
+    /// Applies a choice: the keyboard key at once, the adapter opened in the
+    /// background (the old one closed first, its key released).
+    void apply(const KeyInputSettings& settings);
+    const KeyInputSettings& settings() const { return settings_; }
+
+    void setDeviceFactory(DeviceFactory factory) { factory_ = std::move(factory); }
+    /// The factory of the program: the real devices.
+    static std::unique_ptr<KeyInputDevice> makeDevice(const KeyInputSettings& settings, const KeyInputClock& clock);
+
+    /// The mouse on the key picture, pressed or released now.
+    void mouseKey(bool down);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TimerService& timers_;
+    QWidget* window_;
+    KeyInputHub hub_;
+    KeyboardKeyInput keyboard_;
+    KeyInputConnection connection_;
+    KeyInputClock deviceClock_;
+    KeyInputSettings settings_;
+    DeviceFactory factory_;
+    bool applied_ = false;
+};

@@ -1,0 +1,146 @@
+// The keyboard key and the mouse on the key picture, through the real window:
+// what reaches the hub, when, and what does not.
+
+#include "WindowTestSupport.h"
+
+#include "app/KeyInputs.h"
+#include "app/KeyPicture.h"
+#include "platform/keyinput/KeyInputHub.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+struct Edge {
+    bool down;
+    TimeMs atMs;
+    bool operator==(const Edge&) const = default;
+};
+
+void PrintTo(const Edge& e, std::ostream* os) { *os << (e.down ? "down@" : "up@") << e.atMs; }
+
+class WindowKeyInputTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QObject::connect(&window->keyInputHub(), &KeyInputHub::keyEdge,
+                         [this](bool d, TimeMs t) { edges.push_back({d, t}); });
+    }
+
+    QWindow* nativeWindow() { return window->windowHandle(); }
+
+    /// A key event as the window system delivers it to the native window,
+    /// with its own time stamp (0: none, as from a synthetic source; the
+    /// events of QTest carry stamps of the real clock, which the virtual
+    /// clock of these tests does not follow).
+    void sendKey(QWindow* to, QEvent::Type type, int key, bool autoRepeat = false, quint64 stampMs = 0)
+    {
+        QKeyEvent event(type, key, key == Qt::Key_Control ? Qt::ControlModifier : Qt::NoModifier, QString(),
+                        autoRepeat);
+        event.setTimestamp(stampMs);
+        QCoreApplication::sendEvent(to, &event);
+    }
+
+    /// Runs `action` at virtual time `atMs`.
+    void at(TimeMs atMs, std::function<void()> action)
+    {
+        timers.runUntil(atMs);
+        action();
+        pump();
+    }
+    void pump()
+    {
+        while (timers.processPending()) {
+        }
+    }
+
+    std::vector<Edge> edges;
+};
+
+} // namespace
+
+TEST_F(WindowKeyInputTest, EitherCtrlKeysAndAutoRepeatIsIgnored)
+{
+    at(1000, [&] { sendKey(nativeWindow(), QEvent::KeyPress, Qt::Key_Control); });
+    for (TimeMs t = 1030; t < 1200; t += 30)
+        at(t, [&] { sendKey(nativeWindow(), QEvent::KeyPress, Qt::Key_Control, true); });
+    at(1200, [&] { sendKey(nativeWindow(), QEvent::KeyRelease, Qt::Key_Control); });
+    at(1300, [&] { sendKey(nativeWindow(), QEvent::KeyPress, Qt::Key_A); sendKey(nativeWindow(), QEvent::KeyRelease, Qt::Key_A); });   // not the key
+
+    EXPECT_EQ(edges, (std::vector<Edge>{{true, 1000}, {false, 1200}}));
+    EXPECT_FALSE(window->keyInputHub().keyDown());
+}
+
+TEST_F(WindowKeyInputTest, EdgesCarryTheTimeOfTheEventNotOfItsArrival)
+{
+    // The window system stamps on its own clock; the first press arrives
+    // promptly, the release after the window was busy for 150 ms.
+    at(1000, [&] { sendKey(nativeWindow(), QEvent::KeyPress, Qt::Key_Control, false, 700'000); });
+    at(1240, [&] { sendKey(nativeWindow(), QEvent::KeyRelease, Qt::Key_Control, false, 700'090); });
+    EXPECT_EQ(edges, (std::vector<Edge>{{true, 1000}, {false, 1090}}));
+}
+
+TEST_F(WindowKeyInputTest, KeysOfAnotherWindowDoNotKeyAndLosingTheFocusReleasesTheKey)
+{
+    at(1000, [&] { sendKey(nativeWindow(), QEvent::KeyPress, Qt::Key_Control); });
+
+    QWidget other;
+    other.resize(100, 100);
+    at(1100, [&] {
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    });
+    ASSERT_EQ(edges, (std::vector<Edge>{{true, 1000}, {false, 1100}})) << "the key stayed down";
+
+    at(1200, [&] { sendKey(other.windowHandle(), QEvent::KeyPress, Qt::Key_Control); });
+    at(1300, [&] { sendKey(other.windowHandle(), QEvent::KeyRelease, Qt::Key_Control); });
+    EXPECT_EQ(edges.size(), 2u) << "a key typed into another window keyed";
+}
+
+TEST_F(WindowKeyInputTest, AChosenPlainKeyIsTakenFromTheWindowAModifierIsNot)
+{
+    KeyInputSettings settings;
+    settings.keyboardKey = QStringLiteral("Space");
+    window->keyInputs().apply(settings);
+    window->btnResetRhythm->setFocus();
+    QSignalSpy clicked(window->btnResetRhythm, &QPushButton::clicked);
+
+    at(1000, [&] { sendKey(nativeWindow(), QEvent::KeyPress, Qt::Key_Space); });
+    at(1060, [&] { sendKey(nativeWindow(), QEvent::KeyRelease, Qt::Key_Space); });
+    at(1100, [&] { sendKey(nativeWindow(), QEvent::KeyPress, Qt::Key_Control); sendKey(nativeWindow(), QEvent::KeyRelease, Qt::Key_Control); });   // no longer the key
+
+    EXPECT_EQ(edges, (std::vector<Edge>{{true, 1000}, {false, 1060}}));
+    EXPECT_EQ(clicked.count(), 0) << "Space also pressed the focused button";
+}
+
+TEST_F(WindowKeyInputTest, TheMouseOnTheKeyPictureKeysAndMergesWithTheKeyboard)
+{
+    TKeyPicture* picture = window->Image1;
+    at(1000, [&] { QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(50, 30)); });
+    at(1080, [&] { QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(50, 30)); });
+    // Ctrl held while the mouse presses and lets go: one long mark.
+    at(1200, [&] { sendKey(nativeWindow(), QEvent::KeyPress, Qt::Key_Control); });
+    at(1250, [&] { QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(50, 30)); });
+    at(1300, [&] { QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(50, 30)); });
+    at(1400, [&] { sendKey(nativeWindow(), QEvent::KeyRelease, Qt::Key_Control); });
+
+    EXPECT_EQ(edges, (std::vector<Edge>{{true, 1000}, {false, 1080}, {true, 1200}, {false, 1400}}));
+}
+
+TEST(KeyboardKeyNames, NamesReadBackAsTheirKeys)
+{
+    for (int key : {int(Qt::Key_Control), int(Qt::Key_Shift), int(Qt::Key_Alt), int(Qt::Key_Space),
+                    int(Qt::Key_F12), int(Qt::Key_Insert), int(Qt::Key_Pause)})
+        EXPECT_EQ(KeyboardKeyInput::keyFromName(KeyboardKeyInput::keyName(key)), key)
+            << KeyboardKeyInput::keyName(key).toStdString();
+    EXPECT_EQ(KeyboardKeyInput::keyFromName(QStringLiteral("ctrl")), Qt::Key_Control);
+    EXPECT_EQ(KeyboardKeyInput::keyFromName(QStringLiteral("Ctrl+A")), 0) << "a shortcut is not a key";
+    EXPECT_EQ(KeyboardKeyInput::keyFromName(QStringLiteral("no such key")), 0);
+    EXPECT_EQ(KeyboardKeyInput::keyFromName(QString()), 0);
+}
