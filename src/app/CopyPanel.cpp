@@ -1,0 +1,342 @@
+#include "app/CopyPanel.h"
+
+#include "app/ProgressView.h"
+#include "platform/Cp1252.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTextEdit>
+
+namespace {
+
+// Text numbers of the panel (German N, English N + 10000, hints + 20000).
+enum : uint16_t {
+    kLblCopy = 2120,
+    kMemCopy = 2125,
+    kCkbTypeCopy = 2130,
+    kBtnScore = 2140,
+    kMemMarked = 2145,
+    kScoreLine = 2150,
+    kScoreFaults = 2151,
+    kWorstLine = 2152,
+    kNoFault = 2153,
+    kNoRun = 2154,
+    kLessonNote = 2155,
+    kAllCharactersNote = 2156,
+    kStatsNotWritten = 2157,
+    kStatsKeptAside = 2158,
+    kBtnProgress = 2160,
+    kBtnBack = 2161,
+    kCkbWeakFirst = 2165,
+    kBtnClearStats = 2170,
+    kClearQuestion = 2171,
+    kBarsCaption = 2175,
+    kLineCaption = 2176,
+    kNoScores = 2177,
+    kBtnSaveWav = 2180,
+};
+
+QString shown(std::string_view cp1252Text)
+{
+    return cp1252::decode(cp1252Text).toHtmlEscaped();
+}
+
+QString cell(const std::string& text, size_t width, const char* color)
+{
+    QString html = shown(text) + QString(qsizetype(width - text.size()), u' ');
+    if (!color)
+        return html;
+    return QStringLiteral("<span style=\"color:%1;font-weight:bold\">%2</span>").arg(QLatin1String(color), html);
+}
+
+} // namespace
+
+QString MarkedAlignmentHtml(const CopyResult& result, int columns)
+{
+    QString html = QStringLiteral("<pre style=\"margin:0\">");
+    QString sent, typed, marks;
+    int used = 0;
+    auto flush = [&] {
+        if (used == 0)
+            return;
+        html += sent + u'\n' + typed + u'\n' + marks + QStringLiteral("\n\n");
+        sent.clear();
+        typed.clear();
+        marks.clear();
+        used = 0;
+    };
+    for (const CopyColumn& col : result.columns) {
+        const std::string s = col.mark == CopyMark::Extra ? "_" : CopyCharacterText(col.sent);
+        const std::string t = col.mark == CopyMark::Missed ? "_" : CopyCharacterText(col.typed);
+        const size_t width = std::max(s.size(), t.size());
+        if (used + int(width) > columns)
+            flush();
+        const char* color = nullptr;
+        switch (col.mark) {
+        case CopyMark::Right: break;
+        case CopyMark::Wrong: color = "#c62828"; break;
+        case CopyMark::Missed: color = "#e65100"; break;
+        case CopyMark::Extra: color = "#1565c0"; break;
+        }
+        sent += cell(s, width, col.mark == CopyMark::Extra ? nullptr : color);
+        typed += cell(t, width, col.mark == CopyMark::Missed ? nullptr : color);
+        marks += QString(qsizetype(width), QLatin1Char(CopyMarkSymbol(col.mark)));
+        used += int(width);
+    }
+    flush();
+    return html + QStringLiteral("</pre>");
+}
+
+CopyPanel::CopyPanel(CopySession& session, TextLoader load, QWidget* parent)
+    : QWidget(parent), session_(session), load_(std::move(load))
+{
+    setObjectName(QStringLiteral("pnlCopy"));
+    now = [] { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString(); };
+    confirm = [this](const QString& question) {
+        return QMessageBox::question(this, QStringLiteral("Quillbox"), question) == QMessageBox::Yes;
+    };
+    resize(399, 373);
+
+    stkCopy = new QStackedWidget(this);
+    stkCopy->setGeometry(0, 0, 399, 373);
+    auto* copyPage = new QWidget(stkCopy);
+    auto* progressPage = new QWidget(stkCopy);
+    stkCopy->addWidget(copyPage);
+    stkCopy->addWidget(progressPage);
+
+    QFont fixed(QStringLiteral("Monospace"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setPixelSize(13);
+
+    lblCopy = new QLabel(copyPage);
+    lblCopy->setObjectName(QStringLiteral("lblCopy"));
+    lblCopy->setGeometry(0, 0, 399, 17);
+    tag(lblCopy, kLblCopy);
+
+    memCopy = new QPlainTextEdit(copyPage);
+    memCopy->setObjectName(QStringLiteral("memCopy"));
+    memCopy->setGeometry(0, 18, 399, 76);
+    memCopy->setFont(fixed);
+    lblCopy->setBuddy(memCopy);
+    tag(memCopy, kMemCopy, false);
+
+    btnScore = new QPushButton(copyPage);
+    btnScore->setObjectName(QStringLiteral("btnScore"));
+    btnScore->setGeometry(0, 98, 82, 26);
+    tag(btnScore, kBtnScore);
+    ckbTypeCopy = new QCheckBox(copyPage);
+    ckbTypeCopy->setObjectName(QStringLiteral("ckbTypeCopy"));
+    ckbTypeCopy->setGeometry(90, 102, 309, 18);
+    tag(ckbTypeCopy, kCkbTypeCopy);
+
+    lblScore = new QLabel(copyPage);
+    lblScore->setObjectName(QStringLiteral("lblScore"));
+    lblScore->setGeometry(0, 128, 399, 17);
+    QFont bold = lblScore->font();
+    bold.setBold(true);
+    lblScore->setFont(bold);
+
+    memMarked = new QTextEdit(copyPage);
+    memMarked->setObjectName(QStringLiteral("memMarked"));
+    memMarked->setReadOnly(true);
+    memMarked->setFont(fixed);
+    memMarked->setGeometry(0, 147, 399, 138);
+    memMarked->setLineWrapMode(QTextEdit::NoWrap);
+    tag(memMarked, kMemMarked, false);
+
+    lblWorst = new QLabel(copyPage);
+    lblWorst->setObjectName(QStringLiteral("lblWorst"));
+    lblWorst->setGeometry(0, 288, 399, 17);
+
+    lblNote = new QLabel(copyPage);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->setGeometry(0, 306, 399, 36);
+    lblNote->setWordWrap(true);
+    lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblNote->setStyleSheet(QStringLiteral("color:#1b5e20"));
+
+    btnProgress = new QPushButton(copyPage);
+    btnProgress->setObjectName(QStringLiteral("btnProgress"));
+    btnProgress->setGeometry(0, 345, 96, 26);
+    tag(btnProgress, kBtnProgress);
+    ckbWeakFirst = new QCheckBox(copyPage);
+    ckbWeakFirst->setObjectName(QStringLiteral("ckbWeakFirst"));
+    ckbWeakFirst->setGeometry(102, 349, 200, 18);
+    tag(ckbWeakFirst, kCkbWeakFirst);
+    btnSaveWav = new QPushButton(copyPage);
+    btnSaveWav->setObjectName(QStringLiteral("btnSaveWav"));
+    btnSaveWav->setGeometry(307, 345, 92, 26);
+    tag(btnSaveWav, kBtnSaveWav);
+
+    pbxProgress = new ProgressView(progressPage);
+    pbxProgress->setObjectName(QStringLiteral("pbxProgress"));
+    pbxProgress->setGeometry(0, 0, 399, 340);
+    btnBack = new QPushButton(progressPage);
+    btnBack->setObjectName(QStringLiteral("btnBack"));
+    btnBack->setGeometry(0, 345, 96, 26);
+    tag(btnBack, kBtnBack);
+    btnClearStats = new QPushButton(progressPage);
+    btnClearStats->setObjectName(QStringLiteral("btnClearStats"));
+    btnClearStats->setGeometry(259, 345, 140, 26);
+    tag(btnClearStats, kBtnClearStats);
+
+    connect(btnScore, &QPushButton::clicked, this, [this] { btnScoreClick(); });
+    connect(btnProgress, &QPushButton::clicked, this, [this] { btnProgressClick(); });
+    connect(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
+    connect(btnClearStats, &QPushButton::clicked, this, [this] { btnClearStatsClick(); });
+    connect(btnSaveWav, &QPushButton::clicked, this, [this] {
+        if (saveLastRunAsWav)
+            saveLastRunAsWav();
+    });
+    connect(ckbWeakFirst, &QCheckBox::toggled, this, [this](bool on) { session_.setWeakFirst(on); });
+
+    applyTexts();
+}
+
+void CopyPanel::tag(QWidget* control, uint16_t number, bool captionToo)
+{
+    control->setProperty("Tag", int(number));
+    tagged_.push_back({control, number, captionToo});
+}
+
+void CopyPanel::applyTexts()
+{
+    for (const Tagged& t : tagged_) {
+        if (t.captionToo) {
+            if (auto* button = qobject_cast<QAbstractButton*>(t.control))
+                button->setText(load_(t.number));
+            else if (auto* label = qobject_cast<QLabel*>(t.control))
+                label->setText(load_(t.number));
+        }
+        t.control->setToolTip(load_(uint16_t(t.number + 20000)));
+    }
+    pbxProgress->setCaptions(load_(kBarsCaption).arg(ProgressData::kBarRuns), load_(kLineCaption), load_(kNoScores));
+    showResult();
+    showNotes();
+}
+
+bool CopyPanel::typeWhatYouHear() const
+{
+    return ckbTypeCopy->isChecked();
+}
+
+void CopyPanel::setTypeWhatYouHear(bool on)
+{
+    ckbTypeCopy->setChecked(on);
+}
+
+bool CopyPanel::weakFirst() const
+{
+    return ckbWeakFirst->isChecked();
+}
+
+void CopyPanel::setWeakFirst(bool on)
+{
+    ckbWeakFirst->setChecked(on);
+    session_.setWeakFirst(on);
+}
+
+void CopyPanel::runStarted()
+{
+    if (!typeWhatYouHear())
+        return;
+    stkCopy->setCurrentIndex(0);
+    memCopy->clear();
+    result_.reset();
+    showResult();
+    memCopy->setFocus(Qt::OtherFocusReason);
+}
+
+void CopyPanel::runFinished()
+{
+    if (typeWhatYouHear())
+        btnScoreClick();
+}
+
+void CopyPanel::btnScoreClick()
+{
+    if (!session_.haveSentText()) {
+        result_.reset();
+        showResult();
+        return;
+    }
+    const std::string copy = cp1252::encodeToString(memCopy->toPlainText());
+    result_ = session_.score(copy, now ? now() : std::string());
+    showResult();
+    showNotes();
+    if (stkCopy->currentIndex() == 1)
+        refreshProgress();
+}
+
+void CopyPanel::btnProgressClick()
+{
+    refreshProgress();
+    stkCopy->setCurrentIndex(1);
+}
+
+void CopyPanel::btnBackClick()
+{
+    stkCopy->setCurrentIndex(0);
+}
+
+void CopyPanel::btnClearStatsClick()
+{
+    if (confirm && !confirm(load_(kClearQuestion)))
+        return;
+    session_.clearStats();
+    refreshProgress();
+    showNotes();
+}
+
+void CopyPanel::refreshProgress()
+{
+    pbxProgress->setData(BuildProgressData(session_.stats(), currentPool ? currentPool() : std::string()));
+}
+
+void CopyPanel::showResult()
+{
+    if (!result_) {
+        lblScore->setText(session_.haveSentText() ? QString() : load_(kNoRun));
+        memMarked->clear();
+        lblWorst->clear();
+        return;
+    }
+    const CopyResult& r = *result_;
+    lblScore->setText(load_(kScoreLine).arg(r.rightCharacters).arg(r.sentCharacters).arg(r.shownPercent()) + u' '
+                      + load_(kScoreFaults).arg(r.wrongCharacters).arg(r.missedCharacters).arg(r.extraCharacters));
+    const int columns = std::max(10, (memMarked->viewport()->width() - 8)
+                                         / std::max(1, QFontMetrics(memMarked->font()).horizontalAdvance(u'M')));
+    memMarked->setHtml(MarkedAlignmentHtml(r, columns));
+    QString worst;
+    for (uint8_t c : r.worstCharacters()) {
+        const CopyCharacterCounts& n = r.perCharacter.at(c);
+        worst += QStringLiteral("%1 %2/%3   ").arg(cp1252::decode(std::string_view(CopyCharacterText(c))))
+                     .arg(n.right).arg(n.sent);
+    }
+    lblWorst->setText(worst.isEmpty() ? load_(kNoFault) : load_(kWorstLine).arg(worst.trimmed()));
+}
+
+void CopyPanel::showNotes()
+{
+    QStringList notes;
+    // A damaged file was kept aside: said until the fresh statistics begin.
+    if (session_.loadOutcome() == CharStatsFile::LoadOutcome::KeptAside && session_.stats().runs.empty()
+        && !session_.statsFile().keptAsidePath().isEmpty())
+        notes << load_(kStatsKeptAside).arg(session_.statsFile().keptAsidePath());
+    // A file that cannot be written: said once, at the score that found it.
+    if (session_.statsFile().takeFailureNotice())
+        notes << load_(kStatsNotWritten).arg(session_.statsFile().lastError());
+    if (result_) {
+        if (const std::optional<int> next = session_.suggestedLesson())
+            notes << (*next == 19 ? load_(kAllCharactersNote).arg(session_.lastLesson())
+                                  : load_(kLessonNote).arg(session_.lastLesson()).arg(*next));
+    }
+    lblNote->setText(notes.join(u'\n'));
+}

@@ -1,0 +1,147 @@
+#include "app/ProgressView.h"
+
+#include "platform/Cp1252.h"
+#include "practice/CopyScore.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// The colour of a share: red below 70 %, amber below 90 %, green from 90 %.
+QColor shareColor(double percent)
+{
+    if (percent < 70.0)
+        return QColor(200, 40, 40);
+    if (percent < 90.0)
+        return QColor(220, 150, 20);
+    return QColor(40, 150, 60);
+}
+
+QString characterText(uint8_t c)
+{
+    return cp1252::decode(std::string_view(CopyCharacterText(c)));
+}
+
+} // namespace
+
+ProgressView::ProgressView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ProgressView::setData(ProgressData data)
+{
+    data_ = std::move(data);
+    update();
+}
+
+void ProgressView::setCaptions(QString bars, QString line, QString empty)
+{
+    barsCaption_ = std::move(bars);
+    lineCaption_ = std::move(line);
+    emptyCaption_ = std::move(empty);
+    update();
+}
+
+void ProgressView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().base());
+    p.setPen(palette().mid().color());
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (data_.scores.empty()) {
+        p.setPen(palette().text().color());
+        p.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, emptyCaption_);
+        return;
+    }
+    const QRect inner = rect().adjusted(6, 4, -6, -4);
+    const int barsHeight = inner.height() * 3 / 5;
+    paintBars(p, QRect(inner.left(), inner.top(), inner.width(), barsHeight));
+    paintLine(p, QRect(inner.left(), inner.top() + barsHeight + 4, inner.width(), inner.height() - barsHeight - 4));
+}
+
+void ProgressView::paintBars(QPainter& p, const QRect& area)
+{
+    const QFontMetrics fm = p.fontMetrics();
+    p.setPen(palette().text().color());
+    p.drawText(area.left(), area.top() + fm.ascent(), barsCaption_);
+
+    const int labelHeight = fm.height();
+    const int top = area.top() + fm.height() + 14;   // room for the percent above a full bar
+    const int bottom = area.bottom() - labelHeight;
+    const int n = int(data_.bars.size());
+    if (n == 0 || bottom <= top)
+        return;
+    const double slot = double(area.width()) / n;
+    QFont small = p.font();
+    small.setPixelSize(std::max(8, std::min(11, int(slot * 0.7))));
+    p.setFont(small);
+    const QFontMetrics sm(small);
+    for (int i = 0; i < n; ++i) {
+        const ProgressBar& bar = data_.bars[size_t(i)];
+        const int x0 = area.left() + int(i * slot);
+        const int x1 = area.left() + int((i + 1) * slot);
+        const int w = std::max(2, x1 - x0 - 2);
+        const QRect label(x0, bottom + 1, x1 - x0, labelHeight);
+        p.setPen(palette().text().color());
+        p.drawText(label, Qt::AlignHCenter | Qt::AlignTop, characterText(bar.character));
+        if (!bar.practised()) {
+            p.setPen(palette().mid().color());
+            p.drawText(QRect(x0, bottom - sm.height(), x1 - x0, sm.height()), Qt::AlignCenter, QStringLiteral("\u2013"));
+            continue;
+        }
+        const int h = int((bottom - top) * bar.percent() / 100.0);
+        p.fillRect(QRect(x0 + 1, bottom - h, w, h), shareColor(bar.percent()));
+        if (slot >= 14) {
+            p.setPen(palette().text().color());
+            p.drawText(QRect(x0 - 4, bottom - h - sm.height(), x1 - x0 + 8, sm.height()), Qt::AlignCenter,
+                       QString::number(int(bar.percent())));
+        }
+    }
+    p.setFont(font());
+    p.setPen(palette().mid().color());
+    p.drawLine(area.left(), bottom, area.right(), bottom);
+}
+
+void ProgressView::paintLine(QPainter& p, const QRect& area)
+{
+    const QFontMetrics fm = p.fontMetrics();
+    p.setPen(palette().text().color());
+    p.drawText(area.left(), area.top() + fm.ascent(), lineCaption_);
+
+    const int axis = fm.horizontalAdvance(QStringLiteral("100 %")) + 4;
+    const QRect plot(area.left() + axis, area.top() + fm.height() + 4, area.width() - axis - 4,
+                     area.height() - fm.height() - 8);
+    if (plot.height() < 10 || plot.width() < 10)
+        return;
+    auto yOf = [&](double percent) { return plot.bottom() - int(plot.height() * percent / 100.0); };
+    for (int level : {0, 50, 90, 100}) {
+        QPen pen(level == 90 ? QColor(40, 150, 60) : palette().mid().color());
+        pen.setStyle(level == 90 ? Qt::DashLine : Qt::SolidLine);
+        p.setPen(pen);
+        p.drawLine(plot.left(), yOf(level), plot.right(), yOf(level));
+        p.setPen(palette().text().color());
+        p.drawText(QRect(area.left(), yOf(level) - fm.height() / 2, axis - 4, fm.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 %").arg(level));
+    }
+    const int n = int(data_.scores.size());
+    auto xOf = [&](int i) { return n == 1 ? plot.center().x() : plot.left() + plot.width() * i / (n - 1); };
+    QPainterPath path;
+    for (int i = 0; i < n; ++i) {
+        const QPointF at(xOf(i), yOf(data_.scores[size_t(i)]));
+        if (i == 0)
+            path.moveTo(at);
+        else
+            path.lineTo(at);
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(palette().highlight().color(), 2));
+    p.drawPath(path);
+    for (int i = 0; i < n; ++i) {
+        const double s = data_.scores[size_t(i)];
+        p.setBrush(shareColor(s));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(xOf(i), yOf(s)), 3, 3);
+    }
+}

@@ -1,0 +1,160 @@
+// The copy panel with real widgets: typing, scoring, the marked comparison,
+// the lesson note, the progress view and clearing, in both languages.
+
+#include "app/CopyPanel.h"
+#include "app/ProgressView.h"
+#include "app/TextCatalogue.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CopyPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session = std::make_unique<CopySession>(dir.filePath("QuillboxStats.txt"));
+        texts.languageOffset = TextCatalogue::kEnglish;
+        panel = std::make_unique<CopyPanel>(*session, [this](uint16_t n) { return texts.LoadText(n); });
+        panel->now = [] { return std::string("2026-12-20 10:00:00"); };
+        panel->currentPool = [] { return std::string("abcdefghijklmnopqrstuvwxyz"); };
+        panel->show();
+    }
+
+    void type(const QString& text) { QTest::keyClicks(panel->memCopy, text); }
+
+    QTemporaryDir dir;
+    TextCatalogue texts;
+    std::unique_ptr<CopySession> session;
+    std::unique_ptr<CopyPanel> panel;
+};
+
+TEST_F(CopyPanelTest, TypedCopyIsScoredAndMarked)
+{
+    EXPECT_EQ(panel->lblScore->text(), "No run to compare with yet.");
+    session->setSentText("abcde fghij [AR]", 0);
+    type("abXde fgij");
+    QTest::mouseClick(panel->btnScore, Qt::LeftButton);
+    ASSERT_TRUE(panel->lastResult());
+    EXPECT_EQ(panel->lblScore->text(), "8 of 10 characters right: 80 % (1 wrong, 1 missed, 0 extra)");
+    EXPECT_EQ(panel->lblWorst->text(), "Worst characters: c 0/1   h 0/1");
+    const QString html = panel->memMarked->toHtml();
+    EXPECT_TRUE(panel->memMarked->toPlainText().contains("abcde fghij\nabXde fg_ij\n  #     -"));
+    EXPECT_TRUE(html.contains("#c62828")) << "wrong characters in red";
+    EXPECT_TRUE(html.contains("#e65100")) << "missed characters in orange";
+    // The score reached the statistics file.
+    EXPECT_EQ(CopySession(session->statsFile().path()).stats().runs.size(), 1u);
+
+    // German.
+    texts.languageOffset = TextCatalogue::kGerman;
+    panel->applyTexts();
+    EXPECT_EQ(panel->btnScore->text(), "&Bewerten");
+    EXPECT_EQ(panel->lblScore->text(), "8 von 10 Zeichen richtig: 80 % (1 falsch, 1 fehlen, 0 zu viel)");
+    EXPECT_EQ(panel->lblWorst->text(), "Schwächste Zeichen: c 0/1   h 0/1");
+    EXPECT_FALSE(panel->ckbTypeCopy->toolTip().isEmpty());
+}
+
+TEST_F(CopyPanelTest, TypeWhatYouHearFocusesAtTheStartAndScoresAtTheEnd)
+{
+    QApplication::setActiveWindow(panel.get());
+    type("old copy");
+    panel->runStarted();   // option off: nothing changes
+    EXPECT_EQ(panel->memCopy->toPlainText(), "old copy");
+
+    panel->setTypeWhatYouHear(true);
+    panel->btnProgressClick();
+    panel->runStarted();
+    EXPECT_EQ(panel->stkCopy->currentIndex(), 0);
+    EXPECT_TRUE(panel->memCopy->toPlainText().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), panel->memCopy);
+    type("paris paris");
+    session->setSentText("paris paris +", 2);
+    panel->runFinished();
+    ASSERT_TRUE(panel->lastResult());
+    EXPECT_EQ(panel->lastResult()->shownPercent(), 100);
+}
+
+TEST_F(CopyPanelTest, TheLessonNoteAfterThreeGoodRunsAndAReadOnlyFileSaidOnce)
+{
+    for (int run = 0; run < 3; ++run) {
+        session->setSentText("elvel velle", 1);
+        panel->memCopy->setPlainText("elvel velle");
+        panel->btnScoreClick();
+        EXPECT_EQ(panel->lblNote->text().isEmpty(), run < 2) << run;
+    }
+    EXPECT_EQ(panel->lblNote->text(), "The last three runs of lesson 1 were at 90 % or better: on to lesson 2?");
+
+    ASSERT_TRUE(QFile::setPermissions(session->statsFile().path(), QFileDevice::ReadOwner));
+    session->setSentText("abc", 0);
+    panel->memCopy->setPlainText("abc");
+    panel->btnScoreClick();
+    EXPECT_TRUE(panel->lblNote->text().startsWith("The statistics file cannot be written (the file is read-only)"));
+    EXPECT_EQ(panel->lblScore->text(), "3 of 3 characters right: 100 % (0 wrong, 0 missed, 0 extra)");
+    panel->btnScoreClick();
+    EXPECT_FALSE(panel->lblNote->text().contains("statistics file")) << "said once";
+}
+
+TEST_F(CopyPanelTest, ProgressViewAndClearingWithConfirmation)
+{
+    session->setSentText("kkkk mmmm eeee", 0);
+    panel->memCopy->setPlainText("kkxx mxxx eeee");
+    panel->btnScoreClick();
+    QTest::mouseClick(panel->btnProgress, Qt::LeftButton);
+    EXPECT_EQ(panel->stkCopy->currentIndex(), 1);
+    const ProgressData& data = panel->pbxProgress->data();
+    ASSERT_EQ(data.bars.size(), 26u);
+    EXPECT_EQ(data.bars[0].character, 'm');
+    EXPECT_EQ(data.bars[1].character, 'k');
+    EXPECT_EQ(data.scores.size(), 1u);
+    // It paints without trouble, with data and without.
+    EXPECT_FALSE(panel->pbxProgress->grab().isNull());
+
+    QString asked;
+    panel->confirm = [&](const QString& q) { asked = q; return false; };
+    QTest::mouseClick(panel->btnClearStats, Qt::LeftButton);
+    EXPECT_EQ(asked, "Clear all the statistics of your copies?");
+    EXPECT_FALSE(session->stats().empty()) << "declined";
+    panel->confirm = [](const QString&) { return true; };
+    QTest::mouseClick(panel->btnClearStats, Qt::LeftButton);
+    EXPECT_TRUE(session->stats().empty());
+    EXPECT_TRUE(panel->pbxProgress->data().scores.empty());
+    EXPECT_TRUE(CopySession(session->statsFile().path()).stats().empty());
+    EXPECT_FALSE(panel->pbxProgress->grab().isNull());
+    QTest::mouseClick(panel->btnBack, Qt::LeftButton);
+    EXPECT_EQ(panel->stkCopy->currentIndex(), 0);
+}
+
+TEST_F(CopyPanelTest, WeakCharactersFirstReachesTheWeighting)
+{
+    EXPECT_FALSE(session->weighting().on);
+    QTest::mouseClick(panel->ckbWeakFirst, Qt::LeftButton);
+    EXPECT_TRUE(session->weighting().on);
+    panel->setWeakFirst(false);
+    EXPECT_FALSE(session->weighting().on);
+}
+
+TEST(CopyPanelTexts, EveryTextInBothLanguages)
+{
+    const TextCatalogue texts;
+    for (uint16_t n : {2110, 2111, 2120, 2130, 2140, 2150, 2151, 2152, 2153, 2154, 2155, 2156, 2157, 2158,
+                       2160, 2161, 2165, 2170, 2171, 2175, 2176, 2177, 2180, 2181, 2182, 2183, 2184}) {
+        EXPECT_FALSE(texts.text(n).isEmpty()) << n;
+        EXPECT_FALSE(texts.text(uint16_t(n + 10000)).isEmpty()) << n;
+    }
+    for (uint16_t n : {2110, 2125, 2130, 2140, 2145, 2160, 2161, 2165, 2170, 2180}) {
+        EXPECT_FALSE(texts.text(uint16_t(n + 20000)).isEmpty()) << n;
+        EXPECT_FALSE(texts.text(uint16_t(n + 30000)).isEmpty()) << n;
+    }
+}
+
+} // namespace
