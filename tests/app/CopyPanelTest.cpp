@@ -143,18 +143,4 @@ TEST_F(CopyPanelTest, WeakCharactersFirstReachesTheWeighting)
     EXPECT_FALSE(session->weighting().on);
 }
 
-TEST(CopyPanelTexts, EveryTextInBothLanguages)
-{
-    const TextCatalogue texts;
-    for (uint16_t n : {2110, 2111, 2120, 2130, 2140, 2150, 2151, 2152, 2153, 2154, 2155, 2156, 2157, 2158,
-                       2160, 2161, 2165, 2170, 2171, 2175, 2176, 2177, 2180, 2181, 2182, 2183, 2184}) {
-        EXPECT_FALSE(texts.text(n).isEmpty()) << n;
-        EXPECT_FALSE(texts.text(uint16_t(n + 10000)).isEmpty()) << n;
-    }
-    for (uint16_t n : {2110, 2125, 2130, 2140, 2145, 2160, 2161, 2165, 2170, 2180}) {
-        EXPECT_FALSE(texts.text(uint16_t(n + 20000)).isEmpty()) << n;
-        EXPECT_FALSE(texts.text(uint16_t(n + 30000)).isEmpty()) << n;
-    }
-}
-
 } // namespace

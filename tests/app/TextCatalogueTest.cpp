@@ -34,6 +34,13 @@ const std::set<uint16_t> kHintNumbers = {
     4020, 4030, 4040, 5120, 5121, 5140, 5210, 5295, 5305, 5315,
 };
 
+// Typed copy on the check page: captions and hints in both languages.
+const std::set<uint16_t> kCopyCaptionNumbers = {
+    2110, 2111, 2120, 2130, 2140, 2150, 2151, 2152, 2153, 2154, 2155, 2156, 2157, 2158,
+    2160, 2161, 2165, 2170, 2171, 2175, 2176, 2177, 2180, 2181, 2182, 2183, 2184,
+};
+const std::set<uint16_t> kCopyHintNumbers = {2110, 2125, 2130, 2140, 2145, 2160, 2161, 2165, 2170, 2180};
+
 QByteArray resourceBytes()
 {
     QFile file(TextCatalogue::kResourcePath);
@@ -63,6 +70,14 @@ TEST(TextCatalogue, HoldsEveryCaptionAndHintInBothLanguagesAndNothingElse)
         expected.insert(uint16_t(n + 10000));
     }
     for (uint16_t n : kHintNumbers) {
+        expected.insert(uint16_t(n + 20000));
+        expected.insert(uint16_t(n + 30000));
+    }
+    for (uint16_t n : kCopyCaptionNumbers) {
+        expected.insert(n);
+        expected.insert(uint16_t(n + 10000));
+    }
+    for (uint16_t n : kCopyHintNumbers) {
         expected.insert(uint16_t(n + 20000));
         expected.insert(uint16_t(n + 30000));
     }
