@@ -183,10 +183,12 @@ void readKey(const IniFile& ini, const SettingKey& key, SettingsTarget& window)
             window.setNumber(offset(key.field, k), (bits >> k) & 1);
         break;
     }
-    case K::HexAddress:
+    case K::HexAddress: {
+        const std::optional<QString> saved = ini.value(section, name);
         window.setNumber(key.field, ini.readInteger(section, name, key.defaultValue));
-        window.synthAddressRead();
+        window.synthAddressRead(saved && parseIniInteger(*saved).has_value());
         break;
+    }
     case K::Timbre: {
         const int32_t timbre = ini.readInteger(section, name, key.defaultValue);
         if (timbre >= 1 && timbre <= 4)

@@ -80,7 +80,8 @@ public:
     virtual void setLessonCell(int lesson, LessonCell cell, const QString& text) = 0;
     /// Runs right after "Blaster-Adresse" has been applied: the address of
     /// the FM synthesiser is resolved here, before timbre and envelope.
-    virtual void synthAddressRead() {}
+    /// `saved`: the file held an address (not just the default).
+    virtual void synthAddressRead(bool saved) { (void)saved; }
 
     /// The present state of a field, in the same terms as setNumber.
     virtual int32_t number(SettingField field) const = 0;

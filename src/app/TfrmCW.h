@@ -164,10 +164,11 @@ public:
     /// The process environment as "NAME=value" entries, where the sound
     /// card's address is looked up ("BLASTER"). Tests set their own.
     std::vector<std::string> environmentEntries;
-    /// Start-up: the DSP base from the synthesiser base, a "BLASTER" entry if
-    /// there is one, then the synthesiser base settled on it; the address
+    /// Start-up: the DSP base from the synthesiser base, the "BLASTER"
+    /// variable's address if it gives one, then the synthesiser base (a
+    /// saved one stays unless the variable names the card); the address
     /// button shows the result.
-    void settleCardAddress();
+    void settleCardAddress(bool addressSaved = false);
 
     /// The start-up sequence once the window is built: the settings file at
     /// `settingsPath`, the synthesiser and the card detection, the language.

@@ -83,9 +83,9 @@ std::vector<std::string> processEnvironment()
 
 } // namespace
 
-void TfrmCW::settleCardAddress()
+void TfrmCW::settleCardAddress(bool addressSaved)
 {
-    engine_.tone.settleCardAddress(environmentEntries);
+    engine_.tone.settleCardAddress(environmentEntries, addressSaved);
     btnSBAdr->setText(QString::fromStdString(ToneOutput::AddressText(engine_.tone.oplBase)));
 }
 

@@ -252,9 +252,9 @@ void TfrmCWSettings::setLessonCell(int lesson, LessonCell cell, const QString& t
         w_.lessonTable.setCell(lesson, tableCell(cell), cp1252::encodeToString(text));
 }
 
-void TfrmCWSettings::synthAddressRead()
+void TfrmCWSettings::synthAddressRead(bool saved)
 {
-    w_.settleCardAddress();
+    w_.settleCardAddress(saved);
 }
 
 int32_t TfrmCWSettings::number(SettingField field) const

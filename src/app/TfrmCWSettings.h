@@ -15,7 +15,7 @@ public:
     void setNumber(SettingField field, int32_t value) override;
     void setText(SettingField field, const QString& text) override;
     void setLessonCell(int lesson, LessonCell cell, const QString& text) override;
-    void synthAddressRead() override;
+    void synthAddressRead(bool saved) override;
     int32_t number(SettingField field) const override;
     QString text(SettingField field) const override;
     QString lessonCell(int lesson, LessonCell cell) const override;

@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "app/TfrmCW.h"
 #include "app/WindowScreenshots.h"
+#include "platform/BlasterVariable.h"
 #include "platform/RealTimerService.h"
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/RealtimeAudio.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -68,11 +70,15 @@ int main(int argc, char** argv)
     // as a burst (see LateTickRule).
     timers.setMaxLagMs(TimeMs(RealtimeAudio::kLateTickToleranceMs));
     std::unique_ptr<SoundOutput> sound = OpenSoundOutput(std::cerr);
-    uint16_t cardBase = EmulatedPc::kDefaultCardBase;
-    if (const char* blaster = std::getenv("BLASTER"))
-        cardBase = EmulatedPc::cardBaseFromBlaster(blaster).value_or(cardBase);
+    // One reading of the environment for the card and for the window, so
+    // that the program looks for the card where the card is.
+    std::vector<std::string> environment;
+    for (const QString& entry : QProcessEnvironment::systemEnvironment().toStringList())
+        environment.push_back(entry.toStdString());
+    const uint16_t cardBase = findBlasterVariable(environment).address.value_or(EmulatedPc::kDefaultCardBase);
     EmulatedPc pc(timers, *sound, cardBase);
     TfrmCW window(timers, pc);
+    window.environmentEntries = environment;
 
     instance.listen([&window] {
         if (window.isMinimized())

@@ -1,5 +1,7 @@
 #include "engine/ToneOutput.h"
 
+#include "platform/BlasterVariable.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -214,50 +216,27 @@ std::string ToneOutput::AddressText(uint16_t address)
     return buf;
 }
 
-uint16_t ToneOutput::FindBlasterAddress(const std::vector<std::string>& environment, bool& found)
+std::optional<uint16_t> ToneOutput::FindBlasterAddress(const std::vector<std::string>& environment, bool& found)
 {
-    found = false;
-    uint16_t result = 0;
-    for (const std::string& entry : environment) {
-        std::string s = entry;
-        for (char& c : s)
-            c = char(std::toupper(static_cast<unsigned char>(c)));
-        if (s.find("BLASTER") == std::string::npos)
-            continue;
-        found = true;
-        std::string t = s.size() > 7 ? s.substr(7) : std::string();
-        size_t p = t.find('A');
-        p = p == std::string::npos ? 0 : p + 1;
-        uint32_t place = 0x100;
-        uint32_t value = 0;
-        for (; p < t.size(); ++p) {
-            char c = t[p];
-            uint32_t digit;
-            if (c >= '0' && c <= '9')
-                digit = uint32_t(c - '0');
-            else if (c >= 'A' && c <= 'F')
-                digit = uint32_t(c - 'A' + 10);
-            else if (c == ' ')
-                continue;
-            else
-                break;
-            value += digit * place;
-            place /= 0x10;
-        }
-        result = uint16_t(value);
-    }
-    return result;
+    const BlasterVariable blaster = findBlasterVariable(environment);
+    found = blaster.found;
+    return blaster.address;
 }
 
-void ToneOutput::settleCardAddress(const std::vector<std::string>& environment)
+void ToneOutput::settleCardAddress(const std::vector<std::string>& environment, bool addressSaved)
 {
     dspBase = oplBase == 0x380 ? 0x220 : oplBase;
     bool found = false;
-    uint16_t address = FindBlasterAddress(environment, found);
-    // An entry without a usable address field would point the card at port 0,
-    // where system devices sit: keep the address we have instead.
-    if (found && address != 0)
-        dspBase = address;
-    // The synthesiser sits on the card whose DSP we detect.
-    oplBase = dspBase;
+    // A variable without a usable address field would point the card at
+    // port 0, where system devices sit: the address we have stays.
+    if (const std::optional<uint16_t> address = FindBlasterAddress(environment, found)) {
+        // The synthesiser sits on the card the variable names.
+        dspBase = *address;
+        oplBase = dspBase;
+    } else if (!addressSaved) {
+        // Nothing saved and nothing named: the synthesiser of the card whose
+        // DSP we detect. A saved address (0x380 is the AdLib at 0x388 with
+        // "+8") stays as the user chose it.
+        oplBase = dspBase;
+    }
 }

@@ -7,6 +7,7 @@
 #include "platform/PortBus.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,11 @@ public:
     void setRegisterOffset8(bool plus8) { plus8_ = plus8; }
     bool registerOffset8() const { return plus8_; }
 
-    /// Start-up: the DSP base from the synthesiser base, then a "BLASTER"
-    /// entry of `environment` if there is one, then the synthesiser base
-    /// settled on the DSP base.
-    void settleCardAddress(const std::vector<std::string>& environment);
+    /// Start-up: the DSP base from the synthesiser base, then the address of
+    /// the "BLASTER" variable of `environment` if it gives one, which both
+    /// bases take. Without one, a synthesiser base the settings file held
+    /// (`addressSaved`) stays; otherwise it is settled on the DSP base.
+    void settleCardAddress(const std::vector<std::string>& environment, bool addressSaved = false);
 
     /// The speaker divisor for a frequency, 1193180 ÷ Hz, with the frequency
     /// kept at 19 Hz or more so that the divisor fits in 16 bits.
@@ -77,9 +79,9 @@ public:
     /// The address as the button shows it: three hexadecimal digits.
     static std::string AddressText(uint16_t address);
 
-    /// The value of the last "BLASTER" entry's address field, walking the
-    /// entries in order. `found` tells whether any entry matched.
-    static uint16_t FindBlasterAddress(const std::vector<std::string>& environment, bool& found);
+    /// The address of the "BLASTER" variable among `environment`'s entries;
+    /// nothing when it gives none. `found` tells whether the variable is set.
+    static std::optional<uint16_t> FindBlasterAddress(const std::vector<std::string>& environment, bool& found);
 
     bool fmEnabled = false;
     uint16_t oplBase = 0x380;

@@ -70,7 +70,7 @@ struct RecordingWindow : SettingsRecord {
         log.push_back("Lektion" + std::to_string(lesson) + suffix[int(cell)]);
         SettingsRecord::setLessonCell(lesson, cell, text);
     }
-    void synthAddressRead() override { log.push_back("address resolved"); }
+    void synthAddressRead(bool saved) override { log.push_back(saved ? "saved address resolved" : "address resolved"); }
 
     std::vector<std::string> log;
 };

@@ -181,8 +181,9 @@ TEST(WindowSettingsRead, WithoutAFileTheWindowStartsInItsDefaultState)
     EXPECT_TRUE(w.startMaximised);
     EXPECT_EQ(w.spnSkala->MaxValue(), 10);
     EXPECT_EQ(w.texts.languageOffset, 10000);
-    // The saved 0x380 is settled on the card's DSP base, 0x220 without a
-    // "BLASTER" entry, and the address button shows where the card is.
+    // Nothing saved: the default 0x380 is settled on the card's DSP base,
+    // 0x220 without a "BLASTER" entry, and the address button shows where
+    // the card is. (A saved 0x380 stays; see WindowCardAddressTest.)
     EXPECT_EQ(w.engine().tone.oplBase, 0x220);
     EXPECT_EQ(w.btnSBAdr->text(), u"220");
     EXPECT_EQ(tickedOf(*window, F::ckbBu1), std::vector<F>{F::ckbBu1});

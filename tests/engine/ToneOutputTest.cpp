@@ -185,16 +185,22 @@ TEST_F(ToneOutputTest, AddressButtonCyclesEightStepsBackTo380)
 
 TEST_F(ToneOutputTest, BlasterEnvironmentParsing)
 {
-    struct Row { std::vector<std::string> env; uint16_t address; bool found; };
+    struct Row { std::vector<std::string> env; std::optional<uint16_t> address; bool found; };
     const Row rows[] = {
         {{"BLASTER=A220 I5 D1"}, 0x220, true},
         {{"BLASTER=A240 I7"}, 0x240, true},
-        {{"BLASTER=A2 20"}, 0x220, true},
-        {{"blaster=a260"}, 0x260, true},
-        {{"PATH=/usr/bin", "BLASTER=A220", "BLASTER=A280 T6"}, 0x280, true},   // a later entry wins
-        {{"BLASTER=I5 D1"}, 0x000, true},                                    // no A field: from the start, "=" ends it
-        {{"BLASTER=A2201"}, 0x220, true},                                    // digits past the third count nothing
-        {{"HOME=/root"}, 0, false},
+        {{"BLASTER=A2 20"}, 0x220, true},                                     // blanks are skipped
+        {{"BLASTER=A22"}, 0x220, true},                                       // the place values run from 0x100
+        {{"blaster=a260"}, 0x260, true},                                      // any case
+        {{"BLASTER=I5 D1 A280"}, 0x280, true},                                // the A field anywhere
+        {{"PATH=/usr/bin", "BLASTER=A220", "blaster=A280 T6"}, 0x280, true},  // a later entry wins
+        {{"BLASTER=I5 D1"}, std::nullopt, true},                              // no A field
+        {{"BLASTER=A I5"}, std::nullopt, true},                               // an A field without digits
+        {{"BLASTER=A000"}, std::nullopt, true},                               // port 0
+        {{"BLASTER=A2201"}, 0x220, true},                                     // digits past the third count nothing
+        {{"BLASTER="}, std::nullopt, true},
+        {{"PWD=/home/u/soundblaster", "SOUNDBLASTER=A240", "BLASTERX=A260"}, std::nullopt, false},
+        {{"HOME=/root"}, std::nullopt, false},
     };
     for (const Row& r : rows) {
         bool found = false;
@@ -205,18 +211,28 @@ TEST_F(ToneOutputTest, BlasterEnvironmentParsing)
 
 TEST_F(ToneOutputTest, CardAddressSettlesOnTheDspBase)
 {
-    tone.oplBase = 0x380;
-    tone.settleCardAddress({});
-    EXPECT_EQ(tone.dspBase, 0x220);
-    EXPECT_EQ(tone.oplBase, 0x220);
-    tone.oplBase = 0x240;
-    tone.settleCardAddress({"BLASTER=A260 I5"});
-    EXPECT_EQ(tone.dspBase, 0x260);
-    EXPECT_EQ(tone.oplBase, 0x260);
-    tone.oplBase = 0x240;
-    tone.settleCardAddress({"BLASTER=I5 D1"});   // would be port 0: ignored
-    EXPECT_EQ(tone.dspBase, 0x240);
-    EXPECT_EQ(tone.oplBase, 0x240);
+    struct Row {
+        uint16_t oplBase;
+        bool saved;
+        std::vector<std::string> env;
+        uint16_t dspBase, settledOplBase;
+    };
+    const Row rows[] = {
+        {0x380, false, {}, 0x220, 0x220},                     // nothing saved: the card whose DSP we detect
+        {0x380, true, {}, 0x220, 0x380},                      // a saved 0x380 stays (AdLib at 0x388 with "+8")
+        {0x380, true, {"BLASTER=A260 I5"}, 0x260, 0x260},     // the variable names the card
+        {0x240, true, {"BLASTER=A260 I5"}, 0x260, 0x260},
+        {0x240, true, {"BLASTER=I5 D1"}, 0x240, 0x240},       // no address in it: the previous one stays
+        {0x380, true, {"BLASTER=A"}, 0x220, 0x380},
+        {0x380, false, {"BLASTER=A"}, 0x220, 0x220},
+        {0x240, true, {"PWD=/home/u/soundblaster"}, 0x240, 0x240},
+    };
+    for (const Row& r : rows) {
+        tone.oplBase = r.oplBase;
+        tone.settleCardAddress(r.env, r.saved);
+        EXPECT_EQ(tone.dspBase, r.dspBase) << std::hex << r.oplBase << " saved " << r.saved;
+        EXPECT_EQ(tone.oplBase, r.settledOplBase) << std::hex << r.oplBase << " saved " << r.saved;
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/audio/EmulatedPc.h"
 
+#include "platform/BlasterVariable.h"
+
 #include <cctype>
 
 namespace {
@@ -99,28 +101,5 @@ uint8_t EmulatedPc::in(uint16_t port)
 
 std::optional<uint16_t> EmulatedPc::cardBaseFromBlaster(std::string_view blaster)
 {
-    // The fields are separated by blanks; the A field is "A" and hex digits.
-    size_t i = 0;
-    while (i < blaster.size()) {
-        while (i < blaster.size() && blaster[i] == ' ')
-            ++i;
-        size_t start = i;
-        while (i < blaster.size() && blaster[i] != ' ')
-            ++i;
-        std::string_view field = blaster.substr(start, i - start);
-        if (field.size() < 2 || std::toupper(static_cast<unsigned char>(field[0])) != 'A')
-            continue;
-        unsigned value = 0;
-        for (char c : field.substr(1)) {
-            if (!std::isxdigit(static_cast<unsigned char>(c)) || value > 0xFFF)
-                return std::nullopt;
-            value = value * 16 + unsigned(std::isdigit(static_cast<unsigned char>(c))
-                                              ? c - '0'
-                                              : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
-        }
-        if (value == 0 || value > 0xFFF0)
-            return std::nullopt;
-        return uint16_t(value);
-    }
-    return std::nullopt;
+    return blasterAddressField(blaster);
 }

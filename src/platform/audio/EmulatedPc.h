@@ -45,7 +45,8 @@ public:
     bool immediateWrites() const { return immediateWrites_; }
 
     /// The base port named by the A field of a "BLASTER" value such as
-    /// "A220 I5 D1 T4"; nothing when the value has no usable A field.
+    /// "A220 I5 D1 T4", read as the program reads it (BlasterVariable.h);
+    /// nothing when the value has no usable A field.
     static std::optional<uint16_t> cardBaseFromBlaster(std::string_view blaster);
 
 private:
