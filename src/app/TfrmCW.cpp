@@ -225,17 +225,6 @@ int16_t TfrmCW::toneSpinValue() const
     return int16_t(spnTon->Value());
 }
 
-void TfrmCW::FinishRun()
-{
-    // The run controller adds unlocking the window here.
-    engine_.sequencer.FinishSequencer();
-}
-
-void TfrmCW::AccountSentCharacter()
-{
-    // Counters, read-along and the check log come with the run bookkeeping.
-}
-
 void TfrmCW::QuitDuringRun()
 {
     tabTabSet->setEnabled(true);

@@ -11,6 +11,8 @@
 #include "engine/MorseEngine.h"
 #include "practice/CheckLogBuffer.h"
 #include "practice/LessonTable.h"
+#include "practice/PracticeRun.h"
+#include "practice/RunBookkeeping.h"
 #include "app/TextCatalogue.h"
 #include "app/TfrmCwSplash.h"
 #include "platform/PortBus.h"
@@ -21,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,16 +46,6 @@ class TKeyPicture;
 class TPanel;
 class TSpinButtonFast;
 class TSpinSliderEdit;
-
-/// The kind of practice text, chosen from the "Betriebsart" radio buttons.
-enum class PracticeMode : uint8_t {
-    FileText = 0,
-    PlainText = 1,
-    CharacterGroups = 2,
-    LetterGroups = 3,
-    RandomPlainText = 4,
-    PseudoCallsigns = 5,
-};
 
 class TfrmCW : public QWidget, public SequencerHost {
     Q_OBJECT
@@ -142,6 +135,79 @@ public:
     /// The umlauts keyed as their own codes (ticked) or as AE, OE, UE; the
     /// word list is rebuilt before the next plain-text run.
     void ckbUmlauteClick();
+
+    // ---- practice runs (TfrmCWPractice.cpp) ------------------------------------
+    /// Start, Pause and Continue.
+    void btnStartClick();
+    /// Stop.
+    void btnFertigClick();
+    void spnGruppenZahlDblClick();
+    void ckbMitlesenClick();
+    void spnDeltaBpmChange();
+    void spnDeltaSekChange();
+    void spnDeltaBpmDblClick();
+    void spnDeltaSekDblClick();
+    /// The radio buttons of the practice mode store the mode at once.
+    void rbtDateiClick();
+    void rbtKlartextClick();
+    void rbtGruppenClick();
+    void rbtGrpEinfachClick();
+    void rbtZufallsKlartextClick();
+    void rbtPseudorufzeichenClick();
+    /// The set radio buttons and the share.
+    void rbtMenge1Click();
+    void rbtMenge2Click();
+    void rbtGetrenntClick();
+    void rbtGemischtClick();
+    void spnAnteilDblClick();
+    /// The character pools from the fields and check boxes, then the set selection.
+    void BuildCharacterPools();
+    void UpdateSetSelection();
+    /// The word list from the editor text, the pools and the filter options.
+    void BuildWordList();
+    /// One character-set field left or dropped down.
+    void CommitPoolField(QComboBox* field);
+    void RememberPoolFields();
+    void btnVorgabeClick();
+    /// All ten set check boxes.
+    void ckbBu1Click();
+    void spnLektChange();
+    void rbtLektBisClick();
+    void rbtAlleClick();
+    void ApplyLesson(int lesson);
+    /// A listen button pressed (index 0..4) and any release of the mouse.
+    void btnChr1MouseDown(int index);
+    void gpbInfoMouseUp();
+    /// The fields and check boxes of the page "Zeichenvorrat".
+    PoolFields poolFields() const;
+    void setPoolFields(const PoolFields& fields);
+    /// The bookkeeping of the run (counts, read-along, the check log).
+    RunBookkeeping& bookkeeping();
+
+    /// The file dialog of file runs: the chosen file becomes the practice file.
+    void btnOpenClick();
+
+    /// The seed of the next run's random generator; 0 seeds it from the clock.
+    uint64_t nextRunSeed = 0;
+    /// Draws of the set selection (seeded with each run).
+    RunRandom setRandom;
+    CharacterPools pools;
+    SetSelection setSelection;
+    std::vector<std::string> wordList;
+    /// The path of the practice file of file runs.
+    QString practiceFileName;
+    /// The new characters of the lesson, for the listen buttons.
+    std::string newCharacters = "     ";
+    /// Set while a listen button's character sounds; any mouse release clears it.
+    bool listenHold = false;
+    /// True while a listen button plays (Start is ignored meanwhile).
+    bool listenPlaying = false;
+    /// Suppresses the edited marker while defaults or a lesson are applied.
+    bool applyingDefaults = false;
+    /// 1 after rbtAlle, 0 after a lesson choice.
+    bool allCharacters = true;
+    /// The one-line notice of a file run that could not read its file to the end.
+    QLabel* lblRunNotice = nullptr;
 
     // ---- SequencerHost ---------------------------------------------------
     void RecomputeTiming() override;
@@ -513,10 +579,15 @@ private:
     /// Converts the number a speed label shows to WpM or back to BpM.
     void convertSpeedLabel(QLabel* label, bool toWpm);
 
+    /// Handlers of the practice controls (TfrmCWPractice.cpp).
+    void connectPracticeHandlers();
+
     TimerService& timers_;
     MorseEngine engine_;
     PortBus& bus_;
     KeyInputs* keyInputs_ = nullptr;   // a child of the window
+    std::unique_ptr<RunDisplay> runDisplay_;
+    std::unique_ptr<RunBookkeeping> bookkeeping_;
     TfrmDlg* frmDlg_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
     std::vector<TaggedControl> tagged_;

@@ -55,11 +55,15 @@ public:
         w_.rbtWpmClick();
         w_.loadingSettings = saved;
     }
-    // The read-along panel and the lesson captions are written by the run
-    // bookkeeping and the lesson choice; until those exist their designed
-    // captions, set with all other texts, are the right ones.
-    void reloadReadAlongPanel() override {}
-    void reloadLessonCaptions() override {}
+    void reloadReadAlongPanel() override { w_.ckbMitlesenClick(); }
+    void reloadLessonCaptions() override
+    {
+        // Only the captions: the lesson is not applied anew.
+        const bool saved = w_.loadingSettings;
+        w_.loadingSettings = true;
+        w_.spnLektChange();
+        w_.loadingSettings = saved;
+    }
     int runState() const override { return int(w_.runState); }
     QWidget* startButton() const override { return w_.btnStart; }
     void selectSpeedUnit(bool wordsPerMinute) override
@@ -341,7 +345,7 @@ bool TfrmCW::FormCloseQuery()
     while (!st.betweenChars)
         timers_.processMessages();
     engine_.tone.ToneOff();
-    elapsedAtPause = timers_.timeOfDay() - st.runStartTime;
+    elapsedAtPause = RunClockDays(timers_) - st.runStartTime;
     if (runState != RunState::Idle) {
         LockRunControls();
         btnStart->setText(LoadText(uint16_t(btnStart->property("Tag").toInt() + 2)));

@@ -319,4 +319,5 @@ void TfrmCW::connectHandlers()
     });
     connect(nbkNotebook, &QStackedWidget::currentChanged, this, &TfrmCW::nbkNotebookPageChanged);
     connect(memEdit, &QPlainTextEdit::textChanged, this, [this] { editorChangedMark = true; });
+    connectPracticeHandlers();
 }

@@ -26,7 +26,7 @@ void TfrmCW::tabTabSetChange(int newTab, bool& allowChange)
     // the first tab change after start-up.
     if (poolsRebuildMark) {
         poolsRebuildMark = false;
-        // The character pools are built from the fields here once they exist.
+        BuildCharacterPools();
     }
     if (newTab == page::kCharacterSet) {
         for (QComboBox* field : {cmbBu, cmbZi, cmbUml, cmbSatzZ, cmbSonderZ}) {
@@ -36,7 +36,7 @@ void TfrmCW::tabTabSetChange(int newTab, bool& allowChange)
         poolsRebuildMark = true;
     }
     if (editorChangedMark) {
-        // The word list is rebuilt from the editor text here once it exists.
+        BuildWordList();
         editorChangedMark = false;
         if (practiceMode != PracticeMode::RandomPlainText)
             rbtKlartext->setChecked(true);

@@ -63,7 +63,7 @@ void SendSequencer::ftmTimerTimer()
         case 12:
             setIntervalFor(timing_.wordGapMs);
             ++s_.startStep;
-            s_.runStartTime = timers_.timeOfDay();
+            s_.runStartTime = RunClockDays(timers_);
             s_.startSignalActive = false;
             break;   // and on with the keying in this tick
         default:

@@ -3,6 +3,7 @@
 // Everything in it is touched on the GUI thread only.
 
 #include "engine/MorseTable.h"
+#include "platform/Clock.h"
 
 #include <cstdint>
 
@@ -25,7 +26,7 @@ struct SequencerState {
     int16_t toneHz = 666;          ///< the speaker frequency
     bool stopRequested = false;
     bool quitRequested = false;
-    double runStartTime = 0.0;     ///< time of day, fraction of a day
+    double runStartTime = 0.0;     ///< the run clock (RunClockDays) when the run began
     /// Milliseconds of a silence longer than the timer's 16-bit interval that
     /// are still to wait after the current interval.
     int32_t holdMs = 0;
@@ -33,3 +34,10 @@ struct SequencerState {
 
 /// State of a practice run.
 enum class RunState : uint8_t { Idle = 0, Running = 1, Paused = 2 };
+
+/// The clock of a run's elapsed time, in days: the monotonic clock, so that a
+/// run across midnight keeps its time and speed.
+inline double RunClockDays(const Clock& clock)
+{
+    return double(clock.nowMs()) / kMsPerDay;
+}

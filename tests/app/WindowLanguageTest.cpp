@@ -57,6 +57,10 @@ protected:
         const TextCatalogue& texts = window->texts;
         // Their captions are the speed unit's, loaded at Tag + 1 in WpM mode.
         const std::set<QString> unitCaptions = {"lblBpmSollCpt", "lblBpmIstCpt", "lblGebeBpm"};
+        // Their captions are the lesson's (its new characters, "Alle") and the
+        // read-along line's, not their designed texts.
+        const std::set<QString> stateCaptions = {"Label16", "btnChr1", "btnChr2", "btnChr3",
+                                                 "btnChr4", "btnChr5", "pnlOutput"};
         int checked = 0;
         for (const TfrmCW::TaggedControl& t : window->taggedControls()) {
             SCOPED_TRACE(t.control->objectName().toStdString());
@@ -70,7 +74,7 @@ protected:
                     EXPECT_EQ(tabs->tabText(k), texts.LoadText(t.tag + k));
                 continue;
             }
-            if (t.kind != TfrmCW::TextKind::Caption)
+            if (t.kind != TfrmCW::TextKind::Caption || stateCaptions.count(name))
                 continue;
             const int offset = unitCaptions.count(name) && window->wpmMode ? 1 : 0;
             EXPECT_EQ(withoutAccessKeys(captionOf(t.control)), withoutAccessKeys(texts.LoadText(t.tag + offset)));

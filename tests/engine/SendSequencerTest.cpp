@@ -81,7 +81,7 @@ TEST_F(SequencerTest, StartSignalKaThenSilenceOfOneWordSpace)
     ASSERT_FALSE(seq.SendChar('E'));
     ASSERT_FALSE(seq.WaitForHandOver());
     EXPECT_EQ(clock.actualNowMs(), 1850);   // E is loaded with the word gap of KA
-    const double expectedStart = 0.5 + 1850 / kMsPerDay;
+    const double expectedStart = 1850 / kMsPerDay;   // the monotonic run clock, in days
     EXPECT_DOUBLE_EQ(st.runStartTime, expectedStart);   // taken before KA's final word gap
     st.charTaken = false;
     st.nextChar = ' ';

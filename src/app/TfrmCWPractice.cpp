@@ -1,0 +1,727 @@
+// The practice controls of the main window: Start, Pause, Continue and Stop,
+// the practice mode, the character sets and lessons, the read-along and the
+// speed variation, and the listen buttons. Each handler reads its controls and
+// calls the plain classes of src/practice, which do the work.
+
+#include "app/TfrmCW.h"
+
+#include "controls/TSpinSliderEdit.h"
+#include "app/PanelWidgets.h"
+#include "platform/Cp1252.h"
+#include "practice/PracticeFile.h"
+#include "practice/WordList.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTextBlock>
+
+#include <chrono>
+
+namespace {
+
+constexpr int kPageEditor = 2;
+constexpr int kPageCharacterSet = 3;
+
+// The group box " Info " as the bookkeeping writes it.
+class WindowRunDisplay : public RunDisplay {
+public:
+    explicit WindowRunDisplay(TfrmCW& w) : w_(w) {}
+    void showCharacterCount(int32_t n) override { w_.lblZeichenZahl->setText(QString::number(n)); }
+    void showGroupCount(int16_t n) override { w_.lblGruppenZahl->setText(QString::number(n)); }
+    void showSeconds(int32_t s) override { w_.lblZeit->setText(QString::number(s)); }
+    void showAchievedSpeed(int32_t v) override { w_.lblBpmIst->setText(QString::number(v)); }
+    void showSetSpeed(int32_t v) override { w_.lblBpmSoll->setText(QString::number(v)); }
+    void showReadAlong(const std::string& line) override { w_.pnlOutput->setText(cp1252::decode(std::string_view(line))); }
+
+private:
+    TfrmCW& w_;
+};
+
+// What a run reads from the window while it executes.
+class WindowRunControls : public RunControls {
+public:
+    explicit WindowRunControls(TfrmCW& w) : w_(w) {}
+    int32_t durationSeconds() override { return w_.spnGruppenZahl->Value(); }
+    int32_t shareOfSet2() override { return w_.spnAnteil->Value(); }
+    void runBegins() override
+    {
+        w_.btnStart->setText(w_.LoadText(uint16_t(w_.btnStart->property("Tag").toInt() + 1)));
+        w_.runState = RunState::Running;
+        w_.LockRunControls();
+    }
+    void rebuildPools() override { w_.BuildCharacterPools(); }
+
+private:
+    TfrmCW& w_;
+};
+
+// Any release of the left mouse button anywhere in the program ends the
+// repetition of a listen button (the buttons are disabled while they play,
+// so they cannot see the release themselves).
+class ListenReleaseFilter : public QObject {
+public:
+    ListenReleaseFilter(TfrmCW& w) : QObject(&w), w_(w) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            w_.gpbInfoMouseUp();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TfrmCW& w_;
+};
+
+void setColour(QWidget* w, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette p = w->palette();
+    p.setColor(role, colour);
+    w->setPalette(p);
+}
+
+void setTextColour(QWidget* w, bool grey)
+{
+    const QColor c = grey ? QApplication::palette().color(QPalette::Disabled, QPalette::WindowText)
+                          : QApplication::palette().color(QPalette::Active, QPalette::WindowText);
+    setColour(w, QPalette::WindowText, c);
+    setColour(w, QPalette::Text, c);
+}
+
+} // namespace
+
+RunBookkeeping& TfrmCW::bookkeeping()
+{
+    if (!bookkeeping_) {
+        runDisplay_ = std::make_unique<WindowRunDisplay>(*this);
+        bookkeeping_ = std::make_unique<RunBookkeeping>(engine_.state, engine_.tables, checkLog, *runDisplay_);
+    }
+    return *bookkeeping_;
+}
+
+// ---- what the sequencer asks of the window -------------------------------------
+
+void TfrmCW::AccountSentCharacter()
+{
+    RunBookkeeping& book = bookkeeping();
+    // The variation controls take effect at once, also during a run.
+    switch (ckbDeltaTempo->checkState()) {
+    case Qt::PartiallyChecked: book.variation = SpeedVariation::Once; break;
+    case Qt::Checked: book.variation = SpeedVariation::Continuous; break;
+    default: book.variation = SpeedVariation::Off; break;
+    }
+    book.wpmMode = wpmMode;
+    book.AccountSentCharacter(RunClockDays(timers_), int16_t(spnBpm->Value()));
+}
+
+void TfrmCW::FinishRun()
+{
+    tabTabSet->setEnabled(true);
+    setTextColour(tabTabSet, false);
+    engine_.sequencer.FinishSequencer();
+    btnStart->setText(LoadText(uint16_t(btnStart->property("Tag").toInt())));
+    btnFertig->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{rbtDatei, rbtGrpEinfach, rbtPseudorufzeichen, btnOpen})
+        w->setEnabled(allCharacters);
+    for (QWidget* w : std::initializer_list<QWidget*>{rbtKlartext, rbtNormal, ckbFilter, rbtZufallsKlartext,
+                                                      rbtEdiNormal, ckbEdiFilter, rbtEdiZufall, rbtGruppen})
+        w->setEnabled(true);
+    runState = RunState::Idle;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             rbtMenge1, rbtMenge2, rbtGetrennt, rbtGemischt, btnChr1, btnChr2, btnChr3, btnChr4, btnChr5, spnAnteil,
+             spnLekt, rbtAlle, rbtLektBis, rbtLektNeu, btnHelp, btnAbout, scrWort, btnSBAdr, rbtSB0, rbtSB8, btnExit,
+             btnStart, lblChr, lblAnteil, lblProz, lblWort, lblWortNummer})
+        w->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblChr, spnAnteil, spnLekt, lblAnteil, lblProz, lblWort,
+                                                      lblWortNummer})
+        setTextColour(w, false);
+    for (TSpinSliderEdit* spin : spinEdits())
+        spin->setEditorEnabled(true);
+    // The set buttons that an empty pool forbids stay disabled.
+    UpdateSetSelection();
+}
+
+// ---- Start, Pause, Continue, Stop --------------------------------------------------
+
+void TfrmCW::btnStartClick()
+{
+    if (!frameMarks.ready)
+        return;   // the splash is still up
+    // A listen button's character is playing: a run started now would run
+    // nested inside its loop, so Start waits until the character is done.
+    if (listenPlaying)
+        return;
+    if (spnBpm->Value() > 600)
+        spnBpm->setValue(600);
+    else if (spnBpm->Value() < 10)
+        spnBpm->setValue(10);
+    SequencerState& st = engine_.state;
+    st.toneHz = int16_t(spnTon->Value());
+    const int startTag = btnStart->property("Tag").toInt();
+
+    if (runState == RunState::Running) {
+        // Pause: after the character being keyed.
+        engine_.sequencer.Pause();
+        elapsedAtPause = RunClockDays(timers_) - st.runStartTime;
+        LockRunControls();
+        btnStart->setText(LoadText(uint16_t(startTag + 2)));
+        setTextColour(tabTabSet, false);
+        btnFertig->setEnabled(true);
+        runState = RunState::Paused;
+        tabTabSet->setEnabled(true);
+        btnHelp->setEnabled(true);
+        btnAbout->setEnabled(true);
+        for (TSpinSliderEdit* spin : spinEdits())
+            spin->setEditorEnabled(true);
+        return;
+    }
+    if (runState == RunState::Paused) {
+        if (nbkNotebook->currentIndex() == kPageCharacterSet)
+            BuildCharacterPools();
+        btnStart->setText(LoadText(uint16_t(startTag + 1)));
+        LockRunControls();
+        tabTabSet->setEnabled(false);
+        runState = RunState::Running;
+        engine_.sequencer.Resume();
+        st.runStartTime = RunClockDays(timers_) - elapsedAtPause;
+        return;
+    }
+
+    // Start.
+    engine_.ftmTimer.setEnabled(false);
+    listenHold = false;
+    lblLernZeichen->hide();
+    if (lblRunNotice)
+        lblRunNotice->hide();
+    RunBookkeeping& book = bookkeeping();
+    st.speedBpm = int16_t(spnBpm->Value());
+    RecomputeTiming();
+    book.variationTargetBpm = int16_t(spnDeltaBpm->Value());
+    book.variationIntervalSec = int16_t(spnDeltaSek->Value());
+    lblBpmSoll->setText(QString::number(RunBookkeeping::ShownSpeed(st.speedBpm, wpmMode)));
+    if (ckbMitlesen->checkState() == Qt::Checked)
+        pnlOutput->setText(QString());
+    engine_.tone.ToneOff();
+    const int page = nbkNotebook->currentIndex();
+    if (page == kPageCharacterSet && !rbtKlartext->isChecked()) {
+        rbtGruppen->setChecked(true);
+        BuildCharacterPools();
+    } else if (page == kPageEditor) {
+        rbtKlartext->setChecked(true);
+    }
+    if (editorChangedMark)
+        tabTabSetChange(tabTabSet->currentIndex());
+
+    if (rbtDatei->isChecked())
+        practiceMode = PracticeMode::FileText;
+    else if (rbtKlartext->isChecked()) {
+        if (wordListStale) {
+            wordListStale = false;
+            BuildWordList();
+        }
+        practiceMode = rbtNormal->isChecked() ? PracticeMode::PlainText : PracticeMode::RandomPlainText;
+    } else if (rbtGrpEinfach->isChecked())
+        practiceMode = PracticeMode::LetterGroups;
+    else if (rbtPseudorufzeichen->isChecked())
+        practiceMode = PracticeMode::PseudoCallsigns;
+    else
+        practiceMode = PracticeMode::CharacterGroups;
+
+    checkLog.separateRun();
+    engine_.prepareProducer(st.speedBpm, toneSettings());
+
+    elapsedAtPause = 0.0;
+    book.startRun();
+    book.elapsed = 0.0;
+    st.nextChar = 0;
+    st.pattern = MorsePattern();
+    st.elementIndex = 0;
+    // The start signal is armed with the run (a mode that cannot start
+    // leaves it requested, as the listen buttons then find it).
+    st.startSignalActive = true;
+    st.startStep = 1;
+    engine_.ftmTimer.setEnabled(false);
+    engine_.ftmTimer.setInterval(SendSequencer::kRunStartIntervalMs);
+
+    std::unique_ptr<PracticeFile> file;
+    if (practiceMode == PracticeMode::FileText) {
+        if (practiceFileName.isEmpty()) {
+            btnOpenClick();
+            return;
+        }
+        if (!QFileInfo::exists(practiceFileName))
+            return;
+        file = PracticeFile::open(practiceFileName);
+        if (!file)
+            return;
+        fileRunStarted = true;
+    } else if ((practiceMode == PracticeMode::PlainText || practiceMode == PracticeMode::RandomPlainText)
+               && wordList.empty()) {
+        tabTabSet->setCurrentIndex(kPageEditor);
+        memEdit->setFocus(Qt::OtherFocusReason);
+        st.startSignalActive = false;
+        return;
+    }
+
+    uint64_t seed = nextRunSeed;
+    nextRunSeed = 0;
+    if (seed == 0)
+        seed = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+    setRandom.seed(seed ^ 0x9E3779B97F4A7C15ull);
+    WindowRunControls controls(*this);
+    RunRandom random(seed);
+    PracticeRun run(engine_, book, controls, pools, setSelection, random);
+    const size_t startWord = scrWort->value() > 0 ? size_t(scrWort->value() - 1) : 0;
+    RunEnd end = RunEnd::Completed;
+    switch (practiceMode) {
+    case PracticeMode::CharacterGroups: end = run.runCharacterGroups(); break;
+    case PracticeMode::LetterGroups: end = run.runLetterGroups(); break;
+    case PracticeMode::PseudoCallsigns: end = run.runPseudoCallsigns(); break;
+    case PracticeMode::PlainText: end = run.runPlainText(wordList, startWord); break;
+    case PracticeMode::RandomPlainText: end = run.runRandomPlainText(wordList, startWord); break;
+    case PracticeMode::FileText: end = run.runFileText(*file); break;
+    }
+    file.reset();   // closing the file; nothing to report
+    if (end == RunEnd::ReadError && lblRunNotice) {
+        lblRunNotice->setText(LoadText(950));
+        lblRunNotice->show();
+    }
+}
+
+void TfrmCW::btnFertigClick()
+{
+    SequencerState& st = engine_.state;
+    if (runState != RunState::Idle) {
+        st.stopRequested = true;
+        btnExit->setEnabled(false);
+        btnStart->setEnabled(false);
+        if (st.betweenChars) {
+            st.nextChar = 0;
+            st.pattern = MorsePattern();
+            bookkeeping().lastChar = 0;
+        }
+    }
+    if (runState == RunState::Paused && elapsedAtPause > 0.0)
+        st.runStartTime = RunClockDays(timers_) - elapsedAtPause;
+}
+
+void TfrmCW::spnGruppenZahlDblClick()
+{
+    spnGruppenZahl->setValue(60);
+}
+
+// ---- the practice mode ---------------------------------------------------------------
+
+void TfrmCW::rbtDateiClick() { practiceMode = PracticeMode::FileText; }
+void TfrmCW::rbtKlartextClick() { practiceMode = PracticeMode::PlainText; }
+void TfrmCW::rbtGruppenClick() { practiceMode = PracticeMode::CharacterGroups; }
+void TfrmCW::rbtGrpEinfachClick() { practiceMode = PracticeMode::LetterGroups; }
+void TfrmCW::rbtZufallsKlartextClick() { practiceMode = PracticeMode::RandomPlainText; }
+void TfrmCW::rbtPseudorufzeichenClick() { practiceMode = PracticeMode::PseudoCallsigns; }
+
+// ---- read-along and speed variation ----------------------------------------------------
+
+void TfrmCW::ckbMitlesenClick()
+{
+    RunBookkeeping& book = bookkeeping();
+    switch (ckbMitlesen->checkState()) {
+    case Qt::Checked:
+        pnlOutput->setText(cp1252::decode(std::string_view(book.ReadAlongLine)));
+        book.readAlong = ReadAlongMode::EachCharacter;
+        break;
+    case Qt::PartiallyChecked:
+        pnlOutput->setText(QString());
+        book.readAlong = ReadAlongMode::AfterEachWord;
+        break;
+    default:
+        pnlOutput->setText(QString::fromLatin1(ReadAlongDisabledText(texts.englishUi).c_str()));
+        book.readAlong = ReadAlongMode::Off;
+        break;
+    }
+}
+
+void TfrmCW::spnDeltaBpmChange()
+{
+    bookkeeping().variationTargetBpm = int16_t(spnDeltaBpm->Value());
+}
+
+void TfrmCW::spnDeltaSekChange()
+{
+    bookkeeping().variationIntervalSec = int16_t(spnDeltaSek->Value());
+}
+
+void TfrmCW::spnDeltaBpmDblClick()
+{
+    const int32_t v = spnDeltaBpm->Value();
+    int32_t preset;
+    if ((v >= 0 && v <= 29) || (v >= 31 && v <= 44))
+        preset = 30;
+    else if (v == 30 || (v >= 45 && v <= 59) || (v >= 61 && v <= 90))
+        preset = 60;
+    else if (v == 60 || (v >= 91 && v <= 119) || (v >= 121 && v <= 149))
+        preset = 120;
+    else if (v == 120 || (v >= 150 && v <= 179) || (v >= 181 && v <= 209))
+        preset = 180;
+    else if (v == 240)
+        preset = 30;
+    else
+        preset = 240;
+    spnDeltaBpm->setValue(preset);
+    spnDeltaWpM->setValue(spnDeltaBpm->Value() / 5);
+}
+
+void TfrmCW::spnDeltaSekDblClick()
+{
+    spnDeltaSek->setValue(60);
+}
+
+// ---- character sets and lessons ----------------------------------------------------------
+
+PoolFields TfrmCW::poolFields() const
+{
+    PoolFields f;
+    const std::array<QComboBox*, kPoolFields> boxes{cmbBu, cmbUml, cmbZi, cmbSatzZ, cmbSonderZ};
+    const std::array<QCheckBox*, kPoolFields> set1{ckbBu1, ckbUml1, ckbZi1, ckbSatzZ1, ckbSonder1};
+    const std::array<QCheckBox*, kPoolFields> set2{ckbBu2, ckbUml2, ckbZi2, ckbSatzZ2, ckbSonder2};
+    for (size_t i = 0; i < kPoolFields; ++i) {
+        f.text[i] = cp1252::encodeToString(boxes[i]->currentText());
+        f.set1[i] = set1[i]->isChecked();
+        f.set2[i] = set2[i]->isChecked();
+    }
+    return f;
+}
+
+void TfrmCW::setPoolFields(const PoolFields& f)
+{
+    const std::array<QComboBox*, kPoolFields> boxes{cmbBu, cmbUml, cmbZi, cmbSatzZ, cmbSonderZ};
+    const std::array<QCheckBox*, kPoolFields> set1{ckbBu1, ckbUml1, ckbZi1, ckbSatzZ1, ckbSonder1};
+    const std::array<QCheckBox*, kPoolFields> set2{ckbBu2, ckbUml2, ckbZi2, ckbSatzZ2, ckbSonder2};
+    for (size_t i = 0; i < kPoolFields; ++i)
+        boxes[i]->setEditText(cp1252::decode(std::string_view(f.text[i])));
+    for (size_t i = 0; i < kPoolFields; ++i) {
+        set1[i]->setChecked(f.set1[i]);
+        set2[i]->setChecked(f.set2[i]);
+    }
+}
+
+void TfrmCW::BuildCharacterPools()
+{
+    pools = ::BuildCharacterPools(poolFields());
+    setSelection.share = spnAnteil->Value();
+    UpdateSetSelection();
+}
+
+void TfrmCW::UpdateSetSelection()
+{
+    RunRandom& random = setRandom;
+    const bool groupMode = practiceMode == PracticeMode::CharacterGroups;
+    const SetButtons b = ::UpdateSetSelection(
+        pools, groupMode,
+        {rbtMenge1->isChecked(), rbtMenge2->isChecked(), rbtGetrennt->isChecked(), rbtGemischt->isChecked()},
+        setSelection, random);
+    if (b.force == SetButtons::OnlySet2) {
+        rbtMenge2->setChecked(true);
+        setSelection.useSet1 = false;
+        setSelection.mixed = setSelection.separate = false;
+        for (QWidget* w : std::initializer_list<QWidget*>{rbtMenge1, rbtGetrennt, rbtGemischt})
+            w->setEnabled(false);
+        return;
+    }
+    if (b.enableSet1)
+        rbtMenge1->setEnabled(true);
+    if (b.force == SetButtons::OnlySet1) {
+        rbtMenge1->setChecked(true);
+        setSelection.useSet1 = true;
+        setSelection.mixed = setSelection.separate = false;
+        for (QWidget* w : std::initializer_list<QWidget*>{rbtMenge2, rbtGetrennt, rbtGemischt})
+            w->setEnabled(false);
+        return;
+    }
+    if (b.enableSet2)
+        rbtMenge2->setEnabled(true);
+    if (b.enableBoth) {
+        rbtGetrennt->setEnabled(true);
+        rbtGemischt->setEnabled(true);
+    }
+}
+
+void TfrmCW::rbtMenge1Click()
+{
+    setSelection.mixed = false;
+    setSelection.separate = false;
+    setSelection.useSet1 = true;
+}
+
+void TfrmCW::rbtMenge2Click()
+{
+    setSelection.mixed = false;
+    setSelection.separate = false;
+    setSelection.useSet1 = false;
+}
+
+void TfrmCW::rbtGetrenntClick()
+{
+    setSelection.mixed = false;
+    setSelection.separate = true;
+}
+
+void TfrmCW::rbtGemischtClick()
+{
+    setSelection.mixed = true;
+    setSelection.separate = false;
+}
+
+void TfrmCW::spnAnteilDblClick()
+{
+    spnAnteil->setValue(20);
+}
+
+void TfrmCW::BuildWordList()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BuildCharacterPools();
+    std::vector<std::string> lines;
+    for (QTextBlock b = memEdit->document()->begin(); b.isValid(); b = b.next())
+        lines.push_back(cp1252::encodeToString(b.text()));
+    WordListOptions options;
+    options.filter = ckbFilter->isChecked();
+    options.sortFiltered = ckbFilterSort->isChecked();
+    options.umlautsOwnCodes = ckbUmlaute->isChecked();
+    wordList = ::BuildWordList(lines, pools.pool1, pools.pool2, options);
+    lblWort->setText(QString::number(wordList.size()));
+    if (!wordList.empty()) {
+        scrWort->setMaximum(int(wordList.size()));
+        scrWort->setMinimum(1);
+        scrWort->setValue(1);
+    } else {
+        scrWort->setMinimum(0);
+        scrWort->setValue(0);
+        scrWort->setMaximum(0);
+    }
+    lblWortNummer->setText(QString::number(scrWort->value()));
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmCW::CommitPoolField(QComboBox* field)
+{
+    wordListStale = true;
+    const int tag = field->property("Tag").toInt();
+    const QString text = field->currentText();
+    if (tag >= 1 && tag <= 5 && text != characterSetReference[size_t(tag)] && !applyingDefaults)
+        lblE->show();
+    if (field->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+        field->addItem(text);
+}
+
+void TfrmCW::RememberPoolFields()
+{
+    applyingDefaults = true;
+    for (QComboBox* field : {cmbBu, cmbZi, cmbUml, cmbSatzZ, cmbSonderZ})
+        CommitPoolField(field);
+    applyingDefaults = false;
+}
+
+void TfrmCW::btnVorgabeClick()
+{
+    lblE->hide();
+    setPoolFields(PoolFields::defaults());   // each changed box runs ckbBu1Click
+    for (QComboBox* field : {cmbBu, cmbZi, cmbUml, cmbSatzZ, cmbSonderZ})
+        CommitPoolField(field);
+}
+
+void TfrmCW::ckbBu1Click()
+{
+    if (loadingSettings)
+        return;
+    wordListStale = true;
+    BuildCharacterPools();
+}
+
+void TfrmCW::spnLektChange()
+{
+    const int lesson = spnLekt->Value();
+    wordListStale = true;
+    newCharacters = NewLessonCharacters(lessonTable, lesson);
+    if (lesson >= 19)
+        Label16->setText(lesson == 20 ? (texts.englishUi ? "All+" : "Alle+") : (texts.englishUi ? "All" : "Alle"));
+    else
+        Label16->setText(QString());
+    const auto buttons = btnChr();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->setText(cp1252::decode(std::string_view(ListenButtonCaption(uint8_t(newCharacters[i])))));
+    if (!rbtAlle->isChecked() && !loadingSettings) {
+        lblE->hide();
+        ApplyLesson(lesson);
+    }
+}
+
+void TfrmCW::rbtLektBisClick()
+{
+    spnLektChange();
+    lblE->hide();
+    if (!rbtKlartext->isChecked())
+        rbtGruppen->setChecked(true);
+    allCharacters = false;
+    for (QWidget* w : std::initializer_list<QWidget*>{rbtGrpEinfach, rbtPseudorufzeichen, rbtDatei, pnlDateiName,
+                                                      btnOpen})
+        w->setEnabled(false);
+}
+
+void TfrmCW::rbtAlleClick()
+{
+    lblE->hide();
+    wordListStale = true;
+    applyingDefaults = true;
+    btnVorgabeClick();
+    BuildCharacterPools();
+    applyingDefaults = false;
+    allCharacters = true;
+    if (rbtGruppen->isEnabled()) {
+        for (QWidget* w : std::initializer_list<QWidget*>{rbtGrpEinfach, rbtPseudorufzeichen, rbtDatei,
+                                                          pnlDateiName, btnOpen})
+            w->setEnabled(true);
+    }
+}
+
+void TfrmCW::ApplyLesson(int lesson)
+{
+    if (!rbtGruppen->isChecked())
+        btnFertigClick();
+    const bool saved = loadingSettings;
+    loadingSettings = true;   // one pool build after all boxes are set
+    setPoolFields(::ApplyLesson(lessonTable, lesson, rbtLektNeu->isChecked(),
+                                cp1252::encodeToString(cmbUml->currentText())));
+    loadingSettings = saved;
+    BuildCharacterPools();
+    RememberPoolFields();
+}
+
+// ---- the listen buttons -------------------------------------------------------------------
+
+void TfrmCW::gpbInfoMouseUp()
+{
+    listenHold = false;
+}
+
+void TfrmCW::btnChr1MouseDown(int index)
+{
+    if (!frameMarks.ready || listenPlaying || runState != RunState::Idle)
+        return;
+    if (index < 0 || index >= 5 || size_t(index) >= newCharacters.size())
+        return;
+    const uint8_t code = uint8_t(newCharacters[size_t(index)]);
+    if (code == ' ')
+        return;
+    const QString caption = cp1252::decode(std::string_view(ListenButtonCaption(code)));
+    LockRunControls();
+    lblLernZeichen->setText(caption.toUpper());
+    lblLernZeichen->show();
+    lblLernZeichen->raise();
+    int16_t repeats = 3;
+    if (spnBpm->Value() > 600)
+        spnBpm->setValue(600);
+    else if (spnBpm->Value() < 10)
+        spnBpm->setValue(10);
+    SequencerState& st = engine_.state;
+    st.toneHz = int16_t(spnTon->Value());
+    engine_.prepareProducer(int16_t(spnBpm->Value()), toneSettings());
+    bookkeeping().lastChar = 0;
+    listenPlaying = true;
+    engine_.sequencer.StartProducer(SendSequencer::kListenStartIntervalMs, false);
+    listenHold = true;
+    while (listenHold || repeats > 0) {
+        if (engine_.sequencer.WaitForHandOver()) {
+            listenPlaying = false;
+            return;
+        }
+        st.charTaken = false;
+        st.nextChar = code;
+        --repeats;
+    }
+    listenPlaying = false;
+    FinishRun();
+    lblLernZeichen->hide();
+}
+
+// ---- the practice file ------------------------------------------------------------
+
+void TfrmCW::btnOpenClick()
+{
+    engine_.state.sendEnabled = false;
+    engine_.tone.ToneOff();
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, QString(), QStringLiteral("*.txt;*.pas;*.ini"),
+        QStringLiteral("Textdateien (*.txt *.pas *.ini);;Alle Dateien (*)"));
+    if (chosen.isEmpty())
+        return;
+    rbtDatei->setChecked(true);
+    practiceFileName = chosen;
+    pnlDateiName->setText(QFileInfo(chosen).fileName());
+}
+
+// ---- wiring -------------------------------------------------------------------------------
+
+void TfrmCW::connectPracticeHandlers()
+{
+    auto onSelect = [this](QRadioButton* radio, void (TfrmCW::*handler)()) {
+        connect(radio, &QRadioButton::toggled, this, [this, handler](bool on) {
+            if (on)
+                (this->*handler)();
+        });
+    };
+    connect(btnStart, &QPushButton::clicked, this, &TfrmCW::btnStartClick);
+    connect(btnFertig, &QPushButton::clicked, this, &TfrmCW::btnFertigClick);
+    connect(spnGruppenZahl, &TSpinSliderEdit::doubleClicked, this, &TfrmCW::spnGruppenZahlDblClick);
+    connect(ckbMitlesen, &QCheckBox::stateChanged, this, &TfrmCW::ckbMitlesenClick);
+    connect(spnDeltaBpm, &TSpinSliderEdit::changed, this, &TfrmCW::spnDeltaBpmChange);
+    connect(spnDeltaSek, &TSpinSliderEdit::changed, this, &TfrmCW::spnDeltaSekChange);
+    connect(spnDeltaBpm, &TSpinSliderEdit::doubleClicked, this, &TfrmCW::spnDeltaBpmDblClick);
+    connect(spnDeltaSek, &TSpinSliderEdit::doubleClicked, this, &TfrmCW::spnDeltaSekDblClick);
+
+    onSelect(rbtDatei, &TfrmCW::rbtDateiClick);
+    onSelect(rbtKlartext, &TfrmCW::rbtKlartextClick);
+    onSelect(rbtGruppen, &TfrmCW::rbtGruppenClick);
+    onSelect(rbtGrpEinfach, &TfrmCW::rbtGrpEinfachClick);
+    onSelect(rbtZufallsKlartext, &TfrmCW::rbtZufallsKlartextClick);
+    onSelect(rbtNormal, &TfrmCW::rbtZufallsKlartextClick);
+    onSelect(rbtPseudorufzeichen, &TfrmCW::rbtPseudorufzeichenClick);
+
+    onSelect(rbtMenge1, &TfrmCW::rbtMenge1Click);
+    onSelect(rbtMenge2, &TfrmCW::rbtMenge2Click);
+    onSelect(rbtGetrennt, &TfrmCW::rbtGetrenntClick);
+    onSelect(rbtGemischt, &TfrmCW::rbtGemischtClick);
+    connect(spnAnteil, &TSpinSliderEdit::doubleClicked, this, &TfrmCW::spnAnteilDblClick);
+
+    for (QCheckBox* box : {ckbBu1, ckbUml1, ckbZi1, ckbSatzZ1, ckbSonder1, ckbBu2, ckbUml2, ckbZi2, ckbSatzZ2,
+                           ckbSonder2})
+        connect(box, &QCheckBox::stateChanged, this, &TfrmCW::ckbBu1Click);
+    connect(btnOpen, &QPushButton::clicked, this, &TfrmCW::btnOpenClick);
+    connect(btnVorgabe, &QPushButton::clicked, this, &TfrmCW::btnVorgabeClick);
+    connect(spnLekt, &TSpinSliderEdit::changed, this, &TfrmCW::spnLektChange);
+    onSelect(rbtLektBis, &TfrmCW::rbtLektBisClick);
+    onSelect(rbtLektNeu, &TfrmCW::rbtLektBisClick);
+    onSelect(rbtAlle, &TfrmCW::rbtAlleClick);
+
+    const auto buttons = btnChr();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        connect(buttons[i], &QPushButton::pressed, this, [this, i] { btnChr1MouseDown(int(i)); });
+    qApp->installEventFilter(new ListenReleaseFilter(*this));
+
+    lblRunNotice = new QLabel(gpbInfo->parentWidget());
+    lblRunNotice->setObjectName(QStringLiteral("lblRunNotice"));
+    lblRunNotice->setGeometry(gpbInfo->x(), gpbInfo->y() + gpbInfo->height() + 2, 360, 16);
+    lblRunNotice->hide();
+}

@@ -1,0 +1,52 @@
+#include "practice/HeadlessPractice.h"
+
+HeadlessPractice::HeadlessPractice(TimerService& t, PortBus& bus)
+    : timers(t), engine(t, bus, this), book(engine.state, engine.tables, log, display)
+{
+}
+
+void HeadlessPractice::RecomputeTiming()
+{
+    ::RecomputeTiming(engine.state.speedBpm, rhythm, engine.timing);
+}
+
+void HeadlessPractice::AccountSentCharacter()
+{
+    book.AccountSentCharacter(RunClockDays(timers), speedBpm);
+}
+
+void HeadlessPractice::rebuildPools()
+{
+    pools = BuildCharacterPools(fields);
+    selection.share = share;
+    if (random_)
+        UpdateSetSelection(pools, true, setButtons, selection, *random_);
+}
+
+RunEnd HeadlessPractice::run(PracticeMode mode, RunRandom& random, const std::vector<std::string>& words,
+                             size_t startIndex, PracticeTextSource* file)
+{
+    random_ = &random;
+    rebuildPools();
+    log.separateRun();
+    engine.state.toneHz = int16_t(sound.toneHz);
+    engine.prepareProducer(speedBpm, sound);
+    book.startRun();
+    PracticeRun run(engine, book, *this, pools, selection, random);
+    RunEnd end = RunEnd::Completed;
+    switch (mode) {
+    case PracticeMode::CharacterGroups: end = run.runCharacterGroups(); break;
+    case PracticeMode::LetterGroups: end = run.runLetterGroups(); break;
+    case PracticeMode::PseudoCallsigns: end = run.runPseudoCallsigns(); break;
+    case PracticeMode::PlainText: end = run.runPlainText(words, startIndex); break;
+    case PracticeMode::RandomPlainText: end = run.runRandomPlainText(words, startIndex); break;
+    case PracticeMode::FileText: {
+        StringTextSource empty("");
+        end = run.runFileText(file ? *file : empty);
+        break;
+    }
+    }
+    engine.tone.ToneOff();
+    random_ = nullptr;
+    return end;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The text file of a file run, read byte by byte while the run keys it.
+//
+// The file is read in blocks, so a file of any size costs little memory.
+// It is read as UTF-8 when the whole file is valid UTF-8 (checked block by
+// block when it is opened; a leading byte-order mark is dropped) and as
+// Windows-1252 bytes otherwise; UTF-8 text reaches the key as Windows-1252,
+// each character without a byte as '?'.
+
+#include <QFile>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+/// Bytes for a file run; next() gives -1 at the end of the text and after a
+/// read error.
+class PracticeTextSource {
+public:
+    virtual ~PracticeTextSource() = default;
+    virtual int next() = 0;
+    /// True once reading has failed; the text ended early.
+    virtual bool failed() const = 0;
+};
+
+class PracticeFile : public PracticeTextSource {
+public:
+    /// Opens and checks the file; nullptr when it cannot be opened or read.
+    static std::unique_ptr<PracticeFile> open(const QString& path);
+
+    int next() override;
+    bool failed() const override { return failed_; }
+
+private:
+    PracticeFile() = default;
+    bool refill();
+
+    QFile file_;
+    bool utf8_ = false;
+    bool failed_ = false;
+    bool atEnd_ = false;
+    bool first_ = true;
+    std::string pending_;    ///< UTF-8 bytes of an incomplete character at a block end
+    std::string buffer_;     ///< Windows-1252 bytes ready to hand out
+    size_t position_ = 0;
+};
+
+/// The bytes of a whole text, for the text modes of quillbox-cli and tests.
+class StringTextSource : public PracticeTextSource {
+public:
+    explicit StringTextSource(std::string text, size_t failAfter = std::string::npos)
+        : text_(std::move(text)), failAfter_(failAfter) {}
+    int next() override
+    {
+        if (position_ >= failAfter_) {
+            failed_ = true;
+            return -1;
+        }
+        return position_ < text_.size() ? uint8_t(text_[position_++]) : -1;
+    }
+    bool failed() const override { return failed_; }
+
+private:
+    std::string text_;
+    size_t failAfter_;
+    size_t position_ = 0;
+    bool failed_ = false;
+};

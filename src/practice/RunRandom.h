@@ -1,0 +1,33 @@
+#pragma once
+// The random generator of a practice run: one per run, seeded from the clock
+// when the run starts (tests and quillbox-cli give the seed). Random(n) is a
+// uniform integer 0..n-1, drawn the same way on every platform, so a seed
+// always gives the same run.
+
+#include <cstdint>
+#include <random>
+
+class RunRandom {
+public:
+    explicit RunRandom(uint64_t seed = 1) : engine_(seed) {}
+    virtual ~RunRandom() = default;
+    void seed(uint64_t value) { engine_.seed(value); }
+
+    /// Uniform 0..n-1; 0 for n <= 0. Rejection keeps the draw unbiased.
+    /// (Virtual so that a test can script the draws.)
+    virtual int32_t Random(int32_t n)
+    {
+        if (n <= 1)
+            return 0;
+        const uint64_t range = uint64_t(n);
+        const uint64_t limit = UINT64_MAX - UINT64_MAX % range;
+        uint64_t x;
+        do {
+            x = engine_();
+        } while (x >= limit);
+        return int32_t(x % range);
+    }
+
+private:
+    std::mt19937_64 engine_;
+};
