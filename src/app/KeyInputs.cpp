@@ -4,6 +4,8 @@
 #include "platform/RealTimerService.h"
 #include "platform/TimerService.h"
 #include "platform/audio/EmulatedPc.h"
+#include "platform/keyinput/SerialLineKeyInput.h"
+#include "platform/keyinput/TtyModemLines.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -123,12 +125,17 @@ void KeyInputs::apply(const KeyInputSettings& settings)
 std::unique_ptr<KeyInputDevice> KeyInputs::makeDevice(const KeyInputSettings& settings, const KeyInputClock& clock)
 {
     switch (settings.adapter) {
+    case KeyAdapter::Serial: {
+        const ModemLines::Line line = settings.serialLine == ModemLine::Dsr   ? ModemLines::Dsr
+                                      : settings.serialLine == ModemLine::Dcd ? ModemLines::Dcd
+                                                                              : ModemLines::Cts;
+        return std::make_unique<SerialLineKeyInput>(settings.serialPort.toStdString(), line, clock,
+                                                    std::make_unique<TtyModemLines>());
+    }
     case KeyAdapter::None:
     case KeyAdapter::Midi:
-    case KeyAdapter::Serial:
     case KeyAdapter::Joystick:
         break;
     }
-    (void)clock;
     return nullptr;
 }
