@@ -4,6 +4,7 @@
 #include "platform/RealTimerService.h"
 #include "platform/TimerService.h"
 #include "platform/audio/EmulatedPc.h"
+#include "platform/keyinput/JoystickKeyInput.h"
 #include "platform/keyinput/SerialLineKeyInput.h"
 #include "platform/keyinput/TtyModemLines.h"
 
@@ -132,9 +133,10 @@ std::unique_ptr<KeyInputDevice> KeyInputs::makeDevice(const KeyInputSettings& se
         return std::make_unique<SerialLineKeyInput>(settings.serialPort.toStdString(), line, clock,
                                                     std::make_unique<TtyModemLines>());
     }
+    case KeyAdapter::Joystick:
+        return std::make_unique<JoystickKeyInput>(clock);
     case KeyAdapter::None:
     case KeyAdapter::Midi:
-    case KeyAdapter::Joystick:
         break;
     }
     return nullptr;

@@ -1,0 +1,126 @@
+#include "platform/keyinput/JoystickKeyInput.h"
+
+#include <SDL.h>
+
+#include <map>
+
+namespace {
+
+// The event that wakes the reading thread when the input is closed.
+Uint32 wakeEventType()
+{
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+} // namespace
+
+JoystickKeyInput::JoystickKeyInput(KeyInputClock clock) : clock_(std::move(clock)) {}
+
+JoystickKeyInput::~JoystickKeyInput() { close(); }
+
+std::string JoystickKeyInput::description() const { return name_.empty() ? "joystick" : name_; }
+
+bool JoystickKeyInput::open(KeyInputReceiver& receiver, std::string& reason)
+{
+    close();
+    stop_ = false;
+    // 0: starting, 1: running, -1: could not start (reason set by the thread).
+    std::atomic<int> started{0};
+    std::string why;
+    thread_ = std::thread([this, &receiver, &started, &why] { run(receiver, started, why); });
+    started.wait(0);
+    if (started == 1)
+        return true;
+    thread_.join();
+    reason = why;
+    return false;
+}
+
+void JoystickKeyInput::close()
+{
+    if (!thread_.joinable())
+        return;
+    stop_ = true;
+    SDL_Event wake{};
+    wake.type = wakeEventType();
+    SDL_PushEvent(&wake);
+    thread_.join();
+}
+
+void JoystickKeyInput::run(KeyInputReceiver& receiver, std::atomic<int>& started, std::string& reason)
+{
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+        reason = std::string("SDL: ") + SDL_GetError();
+        started = -1;
+        started.notify_all();
+        return;
+    }
+    wakeEventType();
+    std::map<SDL_JoystickID, SDL_Joystick*> open;
+    auto openIndex = [&open](int index) {
+        if (SDL_Joystick* j = SDL_JoystickOpen(index))
+            open.emplace(SDL_JoystickInstanceID(j), j);
+    };
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        openIndex(i);
+    if (open.empty()) {
+        reason = "no joystick or gamepad found";
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        started = -1;
+        started.notify_all();
+        return;
+    }
+    name_ = SDL_JoystickName(open.begin()->second) ? SDL_JoystickName(open.begin()->second) : "joystick";
+    // The devices that were there before are announced again as added.
+    SDL_FlushEvent(SDL_JOYDEVICEADDED);
+    started = 1;
+    started.notify_all();
+
+    bool lost = false;
+    int downCount = 0;   // button 1 held on this many joysticks
+    while (!stop_) {
+        SDL_Event event;
+        if (!SDL_WaitEvent(&event))
+            continue;
+        switch (event.type) {
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP: {
+            if (event.jbutton.button != 0 || !open.count(event.jbutton.which))
+                break;
+            // The time SDL stamped the event with, on the program's clock.
+            const TimeMs ageMs = TimeMs(SDL_GetTicks()) - TimeMs(event.jbutton.timestamp);
+            const TimeMs atMs = clock_() - std::max<TimeMs>(0, ageMs);
+            const bool down = event.type == SDL_JOYBUTTONDOWN;
+            const int before = downCount;
+            downCount = std::max(0, downCount + (down ? 1 : -1));
+            if ((before == 0) != (downCount == 0))
+                receiver.keyChanged(downCount > 0, atMs);
+            break;
+        }
+        case SDL_JOYDEVICEADDED:
+            openIndex(event.jdevice.which);
+            break;
+        case SDL_JOYDEVICEREMOVED: {
+            auto it = open.find(event.jdevice.which);
+            if (it == open.end())
+                break;
+            SDL_JoystickClose(it->second);
+            open.erase(it);
+            if (open.empty())
+                lost = true;
+            break;
+        }
+        default:
+            break;
+        }
+        if (lost)
+            break;
+    }
+    for (auto& [id, j] : open)
+        SDL_JoystickClose(j);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    if (lost)
+        receiver.deviceLost("joystick unplugged");
+}
