@@ -41,6 +41,7 @@ TfrmCW::TfrmCW(TimerService& timers, PortBus& bus, QWidget* parent)
     applyTexts([this](uint16_t n) { return LoadText(n); });
 
     engine_.tone.setKeyPicture(Image1);
+    engine_.timerRegistry.setExceptionDisplay([this](const std::exception& e) { tickErrors(e); });
     FormPaint();
     connectHandlers();
     connectFrameHandlers();

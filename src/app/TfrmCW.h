@@ -14,6 +14,7 @@
 #include "practice/PracticeRun.h"
 #include "practice/RunBookkeeping.h"
 #include "app/TextCatalogue.h"
+#include "app/TickErrorDisplay.h"
 #include "app/TfrmCwSplash.h"
 #include "platform/PortBus.h"
 #include "platform/TimerService.h"
@@ -262,6 +263,9 @@ public:
 
     /// Where the settings are read from and written to.
     QString settingsPath;
+    /// Shows what escapes a tick handler of the window's timers, once per
+    /// kind of error.
+    TickErrorDisplay tickErrors{this};
     /// The settings file was there at start-up but could not be read: it is
     /// never written over.
     bool settingsUnreadable = false;
