@@ -1,0 +1,114 @@
+#include "practice/RunRecorder.h"
+
+#include "platform/audio/OfflineSoundSink.h"
+#include "platform/audio/WavFile.h"
+
+#include <algorithm>
+
+void RunRecorder::submit(const ChipWrite& write)
+{
+    sink_.submit(write);
+    if (recording_)
+        current_.writes.push_back(write);
+
+    switch (write.port) {
+    case ChipPort::PitControl:
+        pitControl_ = write.value;
+        pitCountSinceControl_.clear();
+        break;
+    case ChipPort::PitCounter2:
+        pitCountSinceControl_.push_back(write.value);
+        // Low and high byte alternate: the last pair, and a low byte that
+        // waits for its high one, say everything.
+        while (pitCountSinceControl_.size() > 3)
+            pitCountSinceControl_.erase(pitCountSinceControl_.begin(), pitCountSinceControl_.begin() + 2);
+        break;
+    case ChipPort::SpeakerGate:
+        speakerGate_ = write.value;
+        break;
+    case ChipPort::OplAddress:
+    case ChipPort::OplAddress2: {
+        OplBank& bank = opl_[write.port == ChipPort::OplAddress ? 0 : 1];
+        bank.address = write.value;
+        bank.addressWritten = true;
+        break;
+    }
+    case ChipPort::OplData:
+    case ChipPort::OplData2: {
+        OplBank& bank = opl_[write.port == ChipPort::OplData ? 0 : 1];
+        bank.value[bank.address] = write.value;
+        bank.written[bank.address] = true;
+        break;
+    }
+    }
+}
+
+std::vector<ChipWrite> RunRecorder::stateWrites(TimeMs atMs) const
+{
+    std::vector<ChipWrite> out;
+    auto put = [&](ChipPort port, uint8_t value) { out.push_back({atMs, port, value, false}); };
+    if (pitControl_) {
+        put(ChipPort::PitControl, *pitControl_);
+        for (uint8_t b : pitCountSinceControl_)
+            put(ChipPort::PitCounter2, b);
+    }
+    if (speakerGate_)
+        put(ChipPort::SpeakerGate, *speakerGate_);
+
+    // The second register set's mode register first (it switches the chip's
+    // extended mode), then every register in ascending order, which puts the
+    // enabling bits of register 1 before the waveforms they enable.
+    auto putRegister = [&](int bankIndex, int reg) {
+        const OplBank& bank = opl_[size_t(bankIndex)];
+        put(bankIndex == 0 ? ChipPort::OplAddress : ChipPort::OplAddress2, uint8_t(reg));
+        put(bankIndex == 0 ? ChipPort::OplData : ChipPort::OplData2, bank.value[size_t(reg)]);
+    };
+    if (opl_[1].written[0x05])
+        putRegister(1, 0x05);
+    for (int bank = 0; bank < 2; ++bank) {
+        for (int reg = 0; reg < 256; ++reg) {
+            if (opl_[size_t(bank)].written[size_t(reg)] && !(bank == 1 && reg == 0x05))
+                putRegister(bank, reg);
+        }
+    }
+    // The address registers as they were, for data that follows without one.
+    for (int bank = 0; bank < 2; ++bank) {
+        if (opl_[size_t(bank)].addressWritten)
+            put(bank == 0 ? ChipPort::OplAddress : ChipPort::OplAddress2, opl_[size_t(bank)].address);
+    }
+    return out;
+}
+
+void RunRecorder::begin(TimeMs nowMs)
+{
+    recording_ = true;
+    current_ = RunRecording();
+    current_.startMs = nowMs;
+    current_.writes = stateWrites(nowMs);
+}
+
+void RunRecorder::end(TimeMs nowMs)
+{
+    if (!recording_)
+        return;
+    recording_ = false;
+    current_.endMs = std::max(nowMs, current_.startMs);
+    last_ = std::move(current_);
+    current_ = RunRecording();
+}
+
+std::vector<float> RenderRecording(const RunRecording& recording, TimeMs tailMs)
+{
+    OfflineSoundSink sink(recording.startMs);
+    TimeMs last = recording.endMs;
+    for (const ChipWrite& w : recording.writes) {
+        sink.submit(w);
+        last = std::max(last, w.stampMs);
+    }
+    return sink.renderUntil(last + tailMs);
+}
+
+std::optional<std::string> SaveRecordingAsWav(const RunRecording& recording, const std::string& path)
+{
+    return WriteWavFile(path, RenderRecording(recording));
+}
