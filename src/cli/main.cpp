@@ -2,6 +2,7 @@
 
 #include "cli/DecodeCommand.h"
 #include "cli/RenderOptions.h"
+#include "cli/RenderText.h"
 #include "cli/ScoreCommand.h"
 
 #include "engine/MorseEngine.h"
@@ -33,38 +34,25 @@ int badInput(const std::string& message)
     return kBadInput;
 }
 
-std::optional<std::string> readTextFile(const std::string& path, std::string& error)
-{
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = "cannot read " + path + ": " + file.errorString().toStdString();
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = "cannot read " + path + ": " + file.errorString().toStdString();
-        return std::nullopt;
-    }
-    return cp1252::encodeToString(cp1252::decodeTextFile(bytes));
-}
-
 int render(const RenderOptions& o)
 {
-    std::string text;
+    // Characters without Morse code are skipped as the sequencer skips
+    // them, and named in one line.
+    const MorseTables tables;
+    RenderText prepared;
     if (o.textFile) {
         std::string error;
-        auto contents = readTextFile(*o.textFile, error);
+        const std::optional<QByteArray> contents = readRenderTextFile(*o.textFile, error);
         if (!contents)
             return badInput(error);
-        text = *contents;
+        prepared = renderTextFromFile(*contents, tables);
     } else {
         // Command-line text arrives in the locale's encoding, UTF-8 here.
-        text = cp1252::encodeToString(QString::fromUtf8(o.text->data(), qsizetype(o.text->size())));
+        prepared = renderTextFromArgument(*o.text, tables);
     }
-    for (char& c : text) {
-        if (c == '\n' || c == '\r' || c == '\t')
-            c = ' ';
-    }
+    if (const std::string line = notKeyedMessage(prepared); !line.empty())
+        std::cerr << "quillbox-cli: " << line << "\n";
+    std::string text = std::move(prepared.bytes);
     if (o.endSign)
         text += " +";
 
@@ -100,9 +88,14 @@ int render(const RenderOptions& o)
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    if (args.empty()) {
+        // Nothing asked for: the usage goes where errors go.
+        std::cerr << RenderUsage() << "\n" << ScoreUsage() << "\n" << DecodeUsage();
+        return kBadInput;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         std::cout << RenderUsage() << "\n" << ScoreUsage() << "\n" << DecodeUsage();
-        return args.empty() ? kBadInput : 0;
+        return 0;
     }
     if (args[0] == "score")
         return RunScoreCommand({args.begin() + 1, args.end()});
