@@ -46,6 +46,7 @@ TfrmCW::TfrmCW(TimerService& timers, PortBus& bus, QWidget* parent)
     connectHandlers();
     connectFrameHandlers();
     createKeyInputs();
+    createSendingPage();
 }
 
 TfrmCW::~TfrmCW()

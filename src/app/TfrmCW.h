@@ -39,6 +39,10 @@ class QScrollBar;
 class QStackedWidget;
 class QTabBar;
 class HelpWindow;
+class KeyedRun;
+class Oscillogram;
+class SendMode;
+class SendingPage;
 class KeyInputHub;
 class KeyInputs;
 class TBevel;
@@ -77,6 +81,28 @@ public:
     /// (TfrmCWKeyInputs.cpp).
     KeyInputHub& keyInputHub();
     KeyInputs& keyInputs() { return *keyInputs_; }
+
+    // ---- page "Geben": send mode, oscillogram, playback (TfrmCWSending.cpp) ----
+    void btnStartGebenClick();
+    void btnEndGebenClick();
+    void btnPlaybackGebenClick();
+    void PlayKeyedRun();
+    void spnSkalaChange();
+    void ckbSkalaClick();
+    void spnZoomSkalaChange();
+    void spnZoomOsziChange();
+    void spfOsziUpClick();
+    void spfOsziDownClick();
+    /// Measurement: `button` picks the element under column `x`.
+    void pbxOsziMouseDown(Qt::MouseButton button, int x);
+    /// A key edge from the key inputs, with the time it happened.
+    void sendModeKeyEdge(bool down, TimeMs atMs);
+    SendMode& sendMode();
+    const KeyedRun& keyedRun() const;
+    Oscillogram& oscillogram();
+    /// Switches the sound's immediate writes for the sidetone of send mode
+    /// (the program sets it to the emulated PC's; tests may watch it).
+    std::function<void(bool on)> immediateSoundWrites;
 
     /// Every control with a Tag, in creation order.
     const std::vector<TaggedControl>& taggedControls() const { return tagged_; }
@@ -548,6 +574,8 @@ private:
     void createPageSend(QWidget* page);
     void createPagePreferences(QWidget* page);
     void connectHandlers();
+    /// Send mode, the oscillogram and playback wired to the page (TfrmCWSending.cpp).
+    void createSendingPage();
     /// The key inputs and their chooser on the page "Geben" (TfrmCWKeyInputs.cpp).
     void createKeyInputs();
     /// Help, About, hints and the language buttons (TfrmCWFrame.cpp).
@@ -592,6 +620,11 @@ private:
     KeyInputs* keyInputs_ = nullptr;   // a child of the window
     std::unique_ptr<RunDisplay> runDisplay_;
     std::unique_ptr<RunBookkeeping> bookkeeping_;
+    struct SendingPageDeleter {
+        void operator()(SendingPage* page) const;
+    };
+    // Declared after the engine, so that it goes before it.
+    std::unique_ptr<SendingPage, SendingPageDeleter> sendingPage_;
     TfrmDlg* frmDlg_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
     std::vector<TaggedControl> tagged_;

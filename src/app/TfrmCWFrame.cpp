@@ -165,6 +165,7 @@ void TfrmCW::FormCreate(const QString& path)
     ckbBlaster->setChecked(engine_.tone.blasterDetected);
     FormPaint();
     applyScopeSettings(scope, settings);
+    spnZoomSkalaChange();
 
     WindowLanguage language(*this);
     ApplyLanguage(texts, language);

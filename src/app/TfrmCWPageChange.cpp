@@ -44,7 +44,7 @@ void TfrmCW::tabTabSetChange(int newTab, bool& allowChange)
     if (newTab == page::kCheckLog) {
         // The check log is copied into its page here once it is kept.
     } else if (newTab == page::kSend) {
-        // The oscillogram's scale is redrawn here once it is drawn.
+        spnZoomSkalaChange();
     }
     allowChange = true;
 }

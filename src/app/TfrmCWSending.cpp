@@ -1,0 +1,361 @@
+// The page "Geben": send mode, the decoded text and speed, the oscillogram
+// with its scale, stepping, zoom and measurement, and the playback of the
+// keyed run. The handlers read the controls and call the keying classes.
+
+#include "app/TfrmCW.h"
+
+#include "app/PanelWidgets.h"
+#include "controls/TSpinButtonFast.h"
+#include "controls/TSpinSliderEdit.h"
+#include "keying/KeyedRunPlayer.h"
+#include "keying/Oscillogram.h"
+#include "keying/OscillogramImage.h"
+#include "keying/SendMode.h"
+#include "keying/SendingTemplate.h"
+#include "platform/Cp1252.h"
+#include "platform/keyinput/KeyInputHub.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+
+#include <cmath>
+#include <random>
+
+// What the page keeps besides its controls: send mode with its keyed run,
+// the oscillogram, the player, and the pictures of the two paint boxes.
+class SendingPage final : public QObject, public DecoderDisplay {
+public:
+    explicit SendingPage(TfrmCW& w) : window(w), send(w.engine())
+    {
+        send.decoder.setDisplay(this);
+        send.onLiveStep = [this] {
+            oscillogram.scopeOn = window.ckbOszi->isChecked();
+            const SamplingLoop& loop = send.loop;
+            oscillogram.liveStep(loop.sinceEventTicks, loop.idleTicks, send.decoder.dashThreshold, loop.keyDown());
+        };
+        send.onTicks = [this](int32_t ticks) { player.countTicks(ticks); };
+        send.onRecordingFull = [this] {
+            window.lblGebeWarnung->setText(window.LoadText(4340));
+        };
+        oscillogram.onShow = [this] { showOscillogram(); };
+        window.pbxOszi->installEventFilter(this);
+        window.pbxGebeText->installEventFilter(this);
+    }
+
+    // ---- the decoder's displays ----
+    void showCharacter(uint8_t code) override
+    {
+        window.pnlGebeZeichen->setText(cp1252::decode(std::string_view(reinterpret_cast<const char*>(&code), 1)));
+    }
+    void drawDecodedLine(const std::string& line) override { drawStripText(3, 3, cp1252::decode(std::string_view(line))); }
+    void showSpeed(int32_t speed) override { window.lblGebeBpmWert->setText(QString::number(speed)); }
+    void logDecoded(uint8_t code) override { window.checkLog.append(code); }
+
+    /// The strip's picture at the paint box's size and pixel ratio.
+    QImage& stripCanvas()
+    {
+        const qreal dpr = window.pbxGebeText->devicePixelRatioF();
+        const QSize size = window.pbxGebeText->size() * dpr;
+        if (strip.size() != size) {
+            strip = QImage(size, QImage::Format_RGB32);
+            strip.setDevicePixelRatio(dpr);
+            strip.fill(window.pbxGebeText->palette().color(QPalette::Window));
+        }
+        return strip;
+    }
+
+    /// Text drawn with an opaque background, so that it covers what was there.
+    void drawStripText(int x, int y, const QString& text)
+    {
+        QImage& canvas = stripCanvas();
+        {
+            QPainter p(&canvas);
+            const QFont font = window.pbxGebeText->font();
+            p.setFont(font);
+            p.setBackgroundMode(Qt::OpaqueMode);
+            p.setBackground(window.pbxGebeText->palette().color(QPalette::Window));
+            p.setPen(window.pbxGebeText->palette().color(QPalette::WindowText));
+            p.drawText(QPoint(x, y + QFontMetrics(font).ascent()), text);
+        }
+        window.pbxGebeText->update();
+    }
+
+    void showOscillogram()
+    {
+        oscillogramImage = RenderOscillogram(oscillogram, window.pbxOszi->devicePixelRatioF());
+        window.pbxOszi->update();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && (watched == window.pbxOszi || watched == window.pbxGebeText)) {
+            QWidget* box = static_cast<QWidget*>(watched);
+            QPainter p(box);
+            if (watched == window.pbxOszi) {
+                if (oscillogramImage.isNull() || oscillogramImage.devicePixelRatio() != box->devicePixelRatioF())
+                    oscillogramImage = RenderOscillogram(oscillogram, box->devicePixelRatioF());
+                p.drawImage(QPoint(0, 0), oscillogramImage);
+            } else {
+                p.drawImage(QPoint(0, 0), stripCanvas());
+            }
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress && watched == window.pbxOszi) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            window.pbxOsziMouseDown(mouse->button(), int(std::floor(mouse->position().x())));
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    TfrmCW& window;
+    SendMode send;
+    Oscillogram oscillogram;
+    KeyedRunPlayer player;
+    QImage strip;
+    QImage oscillogramImage;
+    /// The key as the inputs last reported it.
+    bool keyDown = false;
+};
+
+void TfrmCW::SendingPageDeleter::operator()(SendingPage* page) const
+{
+    delete page;
+}
+
+SendMode& TfrmCW::sendMode() { return sendingPage_->send; }
+const KeyedRun& TfrmCW::keyedRun() const { return sendingPage_->send.keyedRun; }
+Oscillogram& TfrmCW::oscillogram() { return sendingPage_->oscillogram; }
+
+void TfrmCW::createSendingPage()
+{
+    sendingPage_.reset(new SendingPage(*this));
+    connect(btnStartGeben, &QPushButton::clicked, this, &TfrmCW::btnStartGebenClick);
+    connect(btnEndGeben, &QPushButton::clicked, this, &TfrmCW::btnEndGebenClick);
+    connect(btnPlaybackGeben, &QPushButton::clicked, this, &TfrmCW::btnPlaybackGebenClick);
+    connect(spnSkala, &TSpinSliderEdit::changed, this, &TfrmCW::spnSkalaChange);
+    connect(spnZoomSkala, &TSpinSliderEdit::changed, this, &TfrmCW::spnZoomSkalaChange);
+    connect(spnZoomOszi, &TSpinSliderEdit::changed, this, &TfrmCW::spnZoomOsziChange);
+    connect(ckbSkala, &QCheckBox::toggled, this, &TfrmCW::ckbSkalaClick);
+    connect(spfOszi, &TSpinButtonFast::upClicked, this, &TfrmCW::spfOsziUpClick);
+    connect(spfOszi, &TSpinButtonFast::downClicked, this, &TfrmCW::spfOsziDownClick);
+    connect(&keyInputHub(), &KeyInputHub::keyEdge, this, &TfrmCW::sendModeKeyEdge);
+    Oscillogram& o = sendingPage_->oscillogram;
+    o.zoom = spnZoomOszi->Value();
+    o.scopeOn = ckbOszi->isChecked();
+    o.clear();
+}
+
+void TfrmCW::sendModeKeyEdge(bool down, TimeMs atMs)
+{
+    sendingPage_->keyDown = down;
+    sendingPage_->send.keyEdge(down, atMs);
+}
+
+// ---- send mode -------------------------------------------------------------------
+
+namespace {
+
+std::string BuildTemplate(TfrmCW& w, const RandomDraw& random)
+{
+    if (w.rbtPseudorufzeichen->isChecked())
+        return BuildCallsignTemplate(random);
+    // The pools as the group generator uses them.
+    const std::string pool1 = "abcdefghijklmnopqrstuvwxyz";
+    const std::string pool2 = "1234567890.,?/=";
+    TemplateSetChoice choice;
+    choice.useSet1 = !w.rbtMenge2->isChecked();
+    choice.mixed = w.rbtGemischt->isChecked();
+    choice.separate = w.rbtGetrennt->isChecked();
+    choice.share = w.spnAnteil->Value();
+    return BuildGroupTemplate(pool1, pool2, choice, random);
+}
+
+} // namespace
+
+void TfrmCW::btnStartGebenClick()
+{
+    SendingPage& page = *sendingPage_;
+    SendMode& send = page.send;
+    if (send.active() || page.player.playing())
+        return;
+
+    page.oscillogram.scaleOn = ckbSkala->isChecked();
+    page.oscillogram.clear();
+    page.drawStripText(0, 0, QString(61, u' '));
+    page.drawStripText(0, 10, QString(61, u' '));
+    LockRunControls();
+    for (QWidget* w : std::initializer_list<QWidget*>{btnPlaybackGeben, btnStart, btnExit, btnFertig, spfOszi})
+        w->setEnabled(false);
+    pnlGebeWerte->hide();
+    btnEndGeben->setEnabled(true);
+    btnEndGeben->setFocus(Qt::OtherFocusReason);
+    lblGebeWarnung->setText(LoadText(4300));
+    pnlBedienContainer->setEnabled(false);
+    btnStartGeben->setEnabled(false);
+    tabTabSet->setEnabled(false);
+    engine_.state.betweenChars = false;
+
+    engine_.state.toneHz = int16_t(spnTon->Value());
+    engine_.tone.PrepareToneOutput(toneSettings());
+    if (immediateSoundWrites)
+        immediateSoundWrites(true);   // the sidetone follows the key at once
+
+    std::mt19937 random(uint32_t(timers_.timeOfDay() * kMsPerDay));
+    const RandomDraw draw = [&random](int32_t n) {
+        return n <= 1 ? 0 : int32_t(std::uniform_int_distribution<int32_t>(0, n - 1)(random));
+    };
+    lblVorlage->clear();
+    const std::string text = BuildTemplate(*this, draw);
+    lblVorlage->setText(cp1252::decode(std::string_view(text)));
+    checkLog.append("\r\n");
+    checkLog.append(std::string_view(text).substr(0, 255));
+    checkLog.append("\r\n");
+
+    send.begin(page.keyDown, wpmMode);
+    timers_.processPending();
+    send.loop.longGap = false;
+    send.run([this] { timers_.processMessages(); }, [&page] { return page.keyDown; });
+
+    // The end of send mode.
+    send.loop.lastPortByte = SamplingLoop::kKeyUpByte;
+    send.loop.sendModeStopRequest = false;
+    FinishRun();
+    btnStart->setEnabled(true);
+    btnExit->setEnabled(true);
+    btnStartGeben->setEnabled(true);
+    btnStartGeben->setFocus(Qt::OtherFocusReason);
+    btnEndGeben->setEnabled(false);
+    lblEleWert2->setText(QStringLiteral("0"));
+    lblEleWert1->setText(QStringLiteral("0"));
+    lblGebeRatioWert->setText(QStringLiteral("0"));
+    pnlGebeWerte->show();
+    spfOszi->setEnabled(true);
+    send.enableTicks(false);
+    pnlBedienContainer->setEnabled(true);
+    tabTabSet->setEnabled(true);
+    engine_.tone.ToneOff();
+    if (immediateSoundWrites)
+        immediateSoundWrites(false);
+    engine_.state.betweenChars = true;
+}
+
+void TfrmCW::btnEndGebenClick()
+{
+    SendingPage& page = *sendingPage_;
+    if (!page.send.active() || page.send.loop.sendModeStopRequest)
+        return;
+    // Ticks up to now belong to the interval in progress.
+    page.send.loop.tick(timers_.nowMs());
+    const size_t index = page.send.requestEnd();
+    page.oscillogram.viewIndex = uint16_t(index);
+    page.oscillogram.shownIndex = uint16_t(index);
+    btnPlaybackGeben->setEnabled(true);
+}
+
+// ---- oscillogram -------------------------------------------------------------------
+
+void TfrmCW::spnSkalaChange()
+{
+    Oscillogram& o = sendingPage_->oscillogram;
+    o.tickSpacing = spnZoomSkala->Value();
+    o.tickOffset = spnSkala->Value();
+    o.scaleOn = ckbSkala->isChecked();
+    o.drawScale();
+}
+
+void TfrmCW::ckbSkalaClick()
+{
+    spnSkalaChange();
+}
+
+void TfrmCW::spnZoomSkalaChange()
+{
+    const int32_t z = spnZoomSkala->Value();
+    if (spnSkala->Value() > z)
+        spnSkala->setValue(0);
+    spnSkala->setMaxValue(z);
+    spnSkalaChange();
+}
+
+void TfrmCW::spnZoomOsziChange()
+{
+    Oscillogram& o = sendingPage_->oscillogram;
+    o.zoom = spnZoomOszi->Value();
+    // While send mode is on only the columns drawn from now on change.
+    if (pnlBedienContainer->isEnabled())
+        o.redrawForZoom(sendingPage_->send.keyedRun);
+}
+
+void TfrmCW::spfOsziUpClick()
+{
+    sendingPage_->oscillogram.stepOlder(sendingPage_->send.keyedRun);
+}
+
+void TfrmCW::spfOsziDownClick()
+{
+    sendingPage_->oscillogram.stepNewer(sendingPage_->send.keyedRun);
+}
+
+void TfrmCW::pbxOsziMouseDown(Qt::MouseButton button, int x)
+{
+    const Oscillogram& o = sendingPage_->oscillogram;
+    const KeyedRun& run = sendingPage_->send.keyedRun;
+    if (!spfOszi->isEnabled() || o.shownIndex < 1)
+        return;
+    const std::optional<size_t> element = o.elementAt(x, run);
+    QLabel* target = button == Qt::LeftButton ? lblEleWert2 : lblEleWert1;
+    target->setText(element ? QString::number(run[*element]) : QStringLiteral("0"));
+    if (!element)
+        return;
+    if (lblEleWert1->text() == u"0" || lblEleWert2->text() == u"0")
+        return;
+    const double ratio = lblEleWert2->text().toDouble() / lblEleWert1->text().toDouble();
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    lblGebeRatioWert->setText(locale.toString(ratio, 'f', 2));
+}
+
+// ---- playback ------------------------------------------------------------------------
+
+void TfrmCW::btnPlaybackGebenClick()
+{
+    const QString caption = btnPlaybackGeben->text();
+    if (caption.startsWith(u'D') || caption.startsWith(u'P'))
+        PlayKeyedRun();
+    else
+        sendingPage_->player.playbackStop = true;
+}
+
+void TfrmCW::PlayKeyedRun()
+{
+    SendingPage& page = *sendingPage_;
+    if (btnEndGeben->isEnabled() || page.send.keyedRun.size() < 3 || page.player.playing())
+        return;
+    const bool scope = ckbOszi->isChecked();
+    ckbOszi->setChecked(false);
+    LockRunControls();
+    for (QWidget* w : std::initializer_list<QWidget*>{btnStart, btnExit, btnFertig, btnStartGeben})
+        w->setEnabled(false);
+    btnPlaybackGeben->setText(LoadText(4321));
+    page.send.enableTicks(true);
+    ToneOutput& tone = engine_.tone;
+    page.player.play(page.send.keyedRun, {[&tone] { tone.ToneOn(); }, [&tone] { tone.ToneOff(); },
+                                          [this] { timers_.processMessages(); }});
+    tone.ToneOff();
+    page.send.enableTicks(false);
+    btnPlaybackGeben->setText(LoadText(4320));
+    btnStartGeben->setEnabled(true);
+    FinishRun();
+    btnStart->setEnabled(true);
+    btnExit->setEnabled(true);
+    btnFertig->setEnabled(true);
+    ckbOszi->setChecked(scope);
+}
