@@ -13,6 +13,7 @@
 #include "keying/SendMode.h"
 #include "keying/SendingTemplate.h"
 #include "platform/Cp1252.h"
+#include "practice/RunRandom.h"
 #include "platform/keyinput/KeyInputHub.h"
 
 #include <QCheckBox>
@@ -26,7 +27,6 @@
 #include <QTabBar>
 
 #include <cmath>
-#include <random>
 
 // What the page keeps besides its controls: send mode with its keyed run,
 // the oscillogram, the player, and the pictures of the two paint boxes.
@@ -161,25 +161,6 @@ void TfrmCW::sendModeKeyEdge(bool down, TimeMs atMs)
 
 // ---- send mode -------------------------------------------------------------------
 
-namespace {
-
-std::string BuildTemplate(TfrmCW& w, const RandomDraw& random)
-{
-    if (w.rbtPseudorufzeichen->isChecked())
-        return BuildCallsignTemplate(random);
-    // The pools as the group generator uses them.
-    const std::string pool1 = "abcdefghijklmnopqrstuvwxyz";
-    const std::string pool2 = "1234567890.,?/=";
-    TemplateSetChoice choice;
-    choice.useSet1 = !w.rbtMenge2->isChecked();
-    choice.mixed = w.rbtGemischt->isChecked();
-    choice.separate = w.rbtGetrennt->isChecked();
-    choice.share = w.spnAnteil->Value();
-    return BuildGroupTemplate(pool1, pool2, choice, random);
-}
-
-} // namespace
-
 void TfrmCW::btnStartGebenClick()
 {
     SendingPage& page = *sendingPage_;
@@ -208,12 +189,13 @@ void TfrmCW::btnStartGebenClick()
     if (immediateSoundWrites)
         immediateSoundWrites(true);   // the sidetone follows the key at once
 
-    std::mt19937 random(uint32_t(timers_.timeOfDay() * kMsPerDay));
-    const RandomDraw draw = [&random](int32_t n) {
-        return n <= 1 ? 0 : int32_t(std::uniform_int_distribution<int32_t>(0, n - 1)(random));
-    };
+    RunRandom random(uint64_t(timers_.timeOfDay() * kMsPerDay));
     lblVorlage->clear();
-    const std::string text = BuildTemplate(*this, draw);
+    if (pools.pool1.empty() && pools.pool2.empty())
+        BuildCharacterPools();   // not built yet since the program started
+    setSelection.share = spnAnteil->Value();
+    const std::string text = rbtPseudorufzeichen->isChecked() ? BuildCallsignTemplate(random)
+                                                              : BuildGroupTemplate(pools, setSelection, random);
     lblVorlage->setText(cp1252::decode(std::string_view(text)));
     checkLog.append("\r\n");
     checkLog.append(std::string_view(text).substr(0, 255));
