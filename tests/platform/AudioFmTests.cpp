@@ -109,6 +109,32 @@ TEST(FmVoice, KeyOnAndKeyOffAreHeardFromTheirFrame)
     EXPECT_EQ(rig.sink.timing().maxLate(), Frames(0));
 }
 
+TEST(FmVoice, AfterALongSilenceTheRestingChipWakesOnTheFrame)
+{
+    // While nothing sounds the chip and its resampler rest; the tone after the
+    // silence must start on its frame and at its pitch, whatever chip time the
+    // rest skipped (the silences differ by 7 ms: odd fractions of the
+    // 4143 : 4000 period of the two rates).
+    for (TimeMs silence = 2000; silence < 2000 + 11 * 7; silence += 7) {
+        FmRig rig;
+        rig.tone(100, 150, 300);
+        const TimeMs on = 150 + silence;
+        std::vector<float> x = rig.tone(on, on + 1000, on + 1100);
+        const double total = double(rig.sink.cursor().count()) * FmVoice::kChipRateHz / kOutputRateHz;
+        EXPECT_LT(double(rig.sink.renderer().fmSamplesGenerated()), 0.5 * total) << "the chip rested";
+        std::vector<float> env = envelope(x);
+        float full = *std::max_element(env.begin(), env.end());
+        const size_t from = size_t(on - 300) * kFramesPerMs;
+        for (size_t i = 0; i + 8 < from; i += 16)
+            ASSERT_LT(std::fabs(x[i]), 0.01f * full) << "sound in the silence at frame " << i;
+        double rise = framesUntil(env, from - 8, full, 0.1f, true);
+        EXPECT_GE(rise, 8.0) << silence;
+        EXPECT_LE(rise, 10.0) << silence;
+        EXPECT_NEAR(zeroCrossingHz(x, from + 4800, from + 4800 + 38400) / kFm666Hz, 1.0, 1e-4) << silence;
+        EXPECT_EQ(rig.sink.timing().late(), 0u);
+    }
+}
+
 TEST(FmVoice, TimbreOneIsAPureSineAndTheOthersAddEverMoreHarmonics)
 {
     double previous = 0.0;

@@ -54,6 +54,9 @@ public:
     /// fading FM release may still be heard).
     bool keyedOff() const { return !speaker_.sounding() && !fm_.keyed(); }
 
+    /// Chip samples the FM chip really generated: while nothing sounds it rests.
+    int64_t fmSamplesGenerated() const { return fm_.samplesGenerated(); }
+
     /// The frame the next render() starts at.
     Frames cursor() const { return cursor_; }
 

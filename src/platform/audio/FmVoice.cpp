@@ -6,6 +6,7 @@ extern "C" {
 #include <soxr.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -107,15 +108,31 @@ void FmVoice::applyDue(WriteTimingStats& stats)
         }
         stats.record(Frames(frameOfChipSample(chipPos_)) - s.dueAt);
         queue_.pop();
+        silentRun_ = 0;   // a write may start a sound: watch the chip again
     }
 }
 
 void FmVoice::generateChunk(int chipSamples)
 {
-    int16_t frame[2];
-    for (int i = 0; i < chipSamples; ++i) {
-        OPL3_Generate(chip_.get(), frame);
-        chipBuf_[size_t(i)] = float(frame[0]) * kGain;   // both sides carry the voice
+    if (resting()) {
+        // Silence costs nothing on the chip. The resampler still gets its
+        // zeros, so that output frame k stays at chip time k / 48000 s for
+        // whenever the chip wakes.
+        std::fill(chipBuf_.begin(), chipBuf_.begin() + chipSamples, 0.0f);
+        silentRun_ += chipSamples;
+    } else {
+        int16_t frame[2];
+        for (int i = 0; i < chipSamples; ++i) {
+            OPL3_Generate(chip_.get(), frame);
+            chipBuf_[size_t(i)] = float(frame[0]) * kGain;   // both sides carry the voice
+            // A silent chip still toggles between 0 and -1 (its negative half
+            // is the one's complement of the level): below -78 dBFS.
+            if (std::abs(frame[0]) <= 1 && std::abs(frame[1]) <= 1)
+                ++silentRun_;
+            else
+                silentRun_ = 0;
+        }
+        generated_ += chipSamples;
     }
     chipPos_ += chipSamples;
     resample(chipSamples);
@@ -141,6 +158,24 @@ void FmVoice::resample(int chipSamples)
     }
 }
 
+void FmVoice::wake()
+{
+    constexpr int64_t kChipPeriod = 4143;   // 49716 : 48000 = 4143 : 4000
+    constexpr int64_t kOutPeriod = 4000;
+    const int64_t skippedChip = sleptFrames_ * kChipPeriod / kOutPeriod;
+    const int64_t periods = std::min(skippedChip / kChipPeriod, sleptFrames_ / kOutPeriod);
+    discardFrames_ += size_t(sleptFrames_ - periods * kOutPeriod);
+    int64_t feed = skippedChip - periods * kChipPeriod;
+    std::fill(chipBuf_.begin(), chipBuf_.end(), 0.0f);
+    while (feed > 0) {
+        int n = int(std::min<int64_t>(feed, kChunk));
+        resample(n);
+        feed -= n;
+    }
+    chipPos_ = sleepChipPos_ + skippedChip;
+    asleep_ = false;
+}
+
 void FmVoice::render(float* out, int frames, WriteTimingStats& stats)
 {
     int done = 0;
@@ -149,9 +184,30 @@ void FmVoice::render(float* out, int frames, WriteTimingStats& stats)
             out[done++] = ready_[readyHead_];
             readyHead_ = (readyHead_ + 1) % ready_.size();
             --readyCount_;
+            ++outPos_;
         }
         if (done == frames)
             break;
+        // Silence up to where the next write needs the chip awake again.
+        int64_t room = frames - done;
+        if (!queue_.empty())
+            room = std::min(room, queue_.front().applyAt.count() - kLookaheadFrames - outPos_);
+        if (!asleep_ && room > 0 && resting() && silentRun_ >= kSleepAfterSamples) {
+            asleep_ = true;
+            sleepChipPos_ = chipPos_;
+            sleptFrames_ = 0;
+        }
+        if (asleep_) {
+            if (room > 0) {
+                std::fill(out + done, out + done + room, 0.0f);
+                done += int(room);
+                outPos_ += room;
+                sleptFrames_ += room;
+                continue;
+            }
+            wake();
+            continue;
+        }
         applyDue(stats);
         int chunk = kChunk;
         if (!queue_.empty()) {

@@ -29,6 +29,11 @@ public:
     /// Gain from the chip's 16-bit output to the stream: one voice at full
     /// level peaks near half of full scale.
     static constexpr float kGain = 4.0f / 32768.0f;
+    /// Silent chip samples after which the chip rests (about 10 ms).
+    static constexpr int64_t kRestAfterSamples = 512;
+    /// Silent chip samples after which the resampler rests too: by then its
+    /// filter holds nothing but zeros.
+    static constexpr int64_t kSleepAfterSamples = 2048;
 
     explicit FmVoice(size_t queueCapacity = 8192);
     ~FmVoice();
@@ -44,18 +49,42 @@ public:
     /// Some channel is keyed on, as of the writes applied so far.
     bool keyed() const { return keyedChannels_ != 0; }
 
+    /// The chip is resting: nothing keyed, its output silent for a while and
+    /// no write since. It is not run then; the next write wakes it with its
+    /// state as it was.
+    bool resting() const { return !keyed() && silentRun_ >= kRestAfterSamples; }
+
+    /// Chip samples actually generated (for the figures of the benchmarks).
+    int64_t samplesGenerated() const { return generated_; }
+    /// Neither the chip nor the resampler runs: the output is silence.
+    bool asleep() const { return asleep_; }
+
 private:
     void applyDue(WriteTimingStats& stats);
     void noteKey(uint16_t reg, uint8_t value);
     void generateChunk(int chipSamples);
     /// Resamples the first `chipSamples` samples of chipBuf_ into ready_.
     void resample(int chipSamples);
+    void wake();
 
     BoundedFifo<ScheduledWrite> queue_;
     std::unique_ptr<_opl3_chip> chip_;
     soxr* resampler_ = nullptr;
     uint16_t address_[2] = {0, 0x100};
     uint32_t keyedChannels_ = 0;   // bit per channel (0..8 first set, 9..17 second)
+    int64_t silentRun_ = 0;        // chip samples of silence since the last write
+    int64_t generated_ = 0;
+
+    // Asleep, the voice hands out zeros and neither chip nor resampler runs.
+    // The chip time it skips is settled when it wakes: whole periods of 4143
+    // chip samples and 4000 output frames are dropped on both sides, which
+    // leaves the resampler's phase as it was; the rest is fed to it as zeros
+    // and its output for frames already handed out is dropped. Output frame k
+    // thus stays at chip time k / 48000 s.
+    bool asleep_ = false;
+    int64_t sleepChipPos_ = 0;   // chipPos_ when it fell asleep
+    int64_t sleptFrames_ = 0;    // frames handed out asleep
+    int64_t outPos_ = 0;         // frames handed out
 
     int64_t chipPos_ = 0;        // chip samples generated
     std::vector<float> chipBuf_;

@@ -34,6 +34,7 @@ public:
 
     Frames cursor() const { return renderer_.cursor(); }
     const WriteTimingStats& timing() const { return renderer_.timing(); }
+    const AudioRenderer& renderer() const { return renderer_; }
 
 private:
     void feed(int frames);

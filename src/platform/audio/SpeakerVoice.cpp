@@ -105,6 +105,7 @@ void SpeakerVoice::addStep(int64_t atU, float delta)
         ripple_[size_t(f) & kRingMask] += delta * stepAt(table, double(j) - frac);
     }
     int64_t settledFrom = whole + kHalf + 1;
+    lastStepFrame_ = std::max(lastStepFrame_, settledFrom);
     if (settledFrom < outCursor_)
         settled_ += delta;
     else
@@ -229,6 +230,12 @@ void SpeakerVoice::render(float* out, int frames, WriteTimingStats& stats)
     }
     advanceTo(horizonU);
 
+    if (outCursor_ > lastStepFrame_) {
+        // No step reaches into this block: the level holds, the ring is clear.
+        std::fill(out, out + frames, float(settled_));
+        outCursor_ += frames;
+        return;
+    }
     for (int i = 0; i < frames; ++i) {
         size_t slot = size_t(outCursor_) & kRingMask;
         settled_ += settle_[slot];

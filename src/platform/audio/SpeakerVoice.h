@@ -73,6 +73,7 @@ private:
     int64_t generatedToU_ = 0;
 
     // Output: the sum of the steps not yet fully past.
+    int64_t lastStepFrame_ = -1;    // the last frame a step reaches into
     int64_t outCursor_ = 0;
     double settled_ = 0.0;          // sum of the steps that are fully past
     std::vector<float> ripple_;     // the steps' band-limited transitions
