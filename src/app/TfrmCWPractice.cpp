@@ -280,7 +280,7 @@ void TfrmCW::btnStartClick()
     nextRunSeed = 0;
     if (seed == 0)
         seed = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
-    setRandom.seed(seed ^ 0x9E3779B97F4A7C15ull);
+    setRandom.seed(SetSelectionSeed(seed));
     WindowRunControls controls(*this);
     RunRandom random(seed);
     PracticeRun run(engine_, book, controls, pools, setSelection, random);

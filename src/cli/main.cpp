@@ -1,6 +1,7 @@
 // quillbox-cli: Quillbox's Morse engine without a window.
 
 #include "cli/DecodeCommand.h"
+#include "cli/PracticeRender.h"
 #include "cli/RenderOptions.h"
 #include "cli/RenderText.h"
 #include "cli/ScoreCommand.h"
@@ -90,11 +91,11 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         // Nothing asked for: the usage goes where errors go.
-        std::cerr << RenderUsage() << "\n" << ScoreUsage() << "\n" << DecodeUsage();
+        std::cerr << RenderUsage() << "\n" << PracticeRenderUsage() << "\n" << ScoreUsage() << "\n" << DecodeUsage();
         return kBadInput;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        std::cout << RenderUsage() << "\n" << ScoreUsage() << "\n" << DecodeUsage();
+        std::cout << RenderUsage() << "\n" << PracticeRenderUsage() << "\n" << ScoreUsage() << "\n" << DecodeUsage();
         return 0;
     }
     if (args[0] == "score")
@@ -103,9 +104,16 @@ int main(int argc, char** argv)
         return RunDecodeCommand({args.begin() + 1, args.end()});
     if (args[0] != "render")
         return badInput("unknown command \"" + args[0] + "\" (see quillbox-cli --help)");
+    if (IsPracticeRender({args.begin() + 1, args.end()})) {
+        try {
+            return RunPracticeRender({args.begin() + 1, args.end()});
+        } catch (const std::exception& e) {
+            return badInput(e.what());
+        }
+    }
     ParsedRender parsed = ParseRenderOptions({args.begin() + 1, args.end()});
     if (parsed.help) {
-        std::cout << RenderUsage();
+        std::cout << RenderUsage() << "\n" << PracticeRenderUsage();
         return 0;
     }
     if (!parsed.error.empty())

@@ -19,15 +19,12 @@ void HeadlessPractice::rebuildPools()
 {
     pools = BuildCharacterPools(fields);
     selection.share = share;
-    if (random_)
-        UpdateSetSelection(pools, true, setButtons, selection, *random_);
+    UpdateSetSelection(pools, true, setButtons, selection, setRandom);
 }
 
 RunEnd HeadlessPractice::run(PracticeMode mode, RunRandom& random, const std::vector<std::string>& words,
                              size_t startIndex, PracticeTextSource* file)
 {
-    random_ = &random;
-    rebuildPools();
     log.separateRun();
     engine.state.toneHz = int16_t(sound.toneHz);
     engine.prepareProducer(speedBpm, sound);
@@ -47,6 +44,13 @@ RunEnd HeadlessPractice::run(PracticeMode mode, RunRandom& random, const std::ve
     }
     }
     engine.tone.ToneOff();
-    random_ = nullptr;
     return end;
+}
+
+RunEnd HeadlessPractice::run(PracticeMode mode, uint64_t seed, const std::vector<std::string>& words,
+                             size_t startIndex, PracticeTextSource* file)
+{
+    setRandom.seed(SetSelectionSeed(seed));
+    RunRandom random(seed);
+    return run(mode, random, words, startIndex, file);
 }

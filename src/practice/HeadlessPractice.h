@@ -18,9 +18,12 @@ class HeadlessPractice : public SequencerHost, public RunControls {
 public:
     HeadlessPractice(TimerService& timers, PortBus& bus);
 
-    /// One run of `mode`, to its end; `random` gives its draws.
-    /// The text modes take `words` from word `startIndex` (0-based) on,
-    /// file mode reads `file`.
+    /// One run of `mode`, to its end, with the draws of `seed` as the window
+    /// makes them. The text modes take `words` from word `startIndex`
+    /// (0-based) on, file mode reads `file`.
+    RunEnd run(PracticeMode mode, uint64_t seed, const std::vector<std::string>& words = {},
+               size_t startIndex = 0, PracticeTextSource* file = nullptr);
+    /// The same with the run's draws from `random` (tests script them).
     RunEnd run(PracticeMode mode, RunRandom& random, const std::vector<std::string>& words = {},
                size_t startIndex = 0, PracticeTextSource* file = nullptr);
 
@@ -55,6 +58,6 @@ public:
     CharacterPools pools;
     SetSelection selection;
 
-private:
-    RunRandom* random_ = nullptr;
+    /// The draws of the set selection.
+    RunRandom setRandom;
 };

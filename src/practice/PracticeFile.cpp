@@ -95,7 +95,19 @@ bool PracticeFile::refill()
 
 int PracticeFile::next()
 {
+    if (pendingLf_) {
+        pendingLf_ = false;
+        lastByte_ = '\n';
+        return '\n';
+    }
     if (position_ >= buffer_.size() && !refill())
         return -1;
-    return uint8_t(buffer_[position_++]);
+    const char c = buffer_[position_++];
+    if (c == '\n' && lastByte_ != '\r') {
+        pendingLf_ = true;
+        lastByte_ = '\r';
+        return '\r';
+    }
+    lastByte_ = c;
+    return uint8_t(c);
 }

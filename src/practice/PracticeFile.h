@@ -5,7 +5,10 @@
 // It is read as UTF-8 when the whole file is valid UTF-8 (checked block by
 // block when it is opened; a leading byte-order mark is dropped) and as
 // Windows-1252 bytes otherwise; UTF-8 text reaches the key as Windows-1252,
-// each character without a byte as '?'.
+// each character without a byte as '?'. A line end is CR LF as the run
+// expects it: a line feed without a carriage return before it (a file
+// written on Linux) is read as CR LF, so its line ends part words as they do
+// in a file written on Windows.
 
 #include <QFile>
 
@@ -43,6 +46,8 @@ private:
     std::string pending_;    ///< UTF-8 bytes of an incomplete character at a block end
     std::string buffer_;     ///< Windows-1252 bytes ready to hand out
     size_t position_ = 0;
+    char lastByte_ = 0;      ///< the last byte handed out
+    bool pendingLf_ = false; ///< the LF of a lone line feed, after its CR
 };
 
 /// The bytes of a whole text, for the text modes of quillbox-cli and tests.

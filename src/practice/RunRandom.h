@@ -31,3 +31,11 @@ public:
 private:
     std::mt19937_64 engine_;
 };
+
+/// The set selection's draws (which set a group starts with) come from a
+/// generator of their own, seeded from the run's seed, in the window and in
+/// quillbox-cli alike.
+inline uint64_t SetSelectionSeed(uint64_t runSeed)
+{
+    return runSeed ^ 0x9E3779B97F4A7C15ull;
+}

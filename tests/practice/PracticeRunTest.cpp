@@ -131,7 +131,7 @@ TEST_F(PracticeRunTest, PlainTextFromTheThirdWordEndsAfterTheLastWithTwoWordSpac
     ASSERT_EQ(practice.run(PracticeMode::PlainText, random, words, 2), RunEnd::Completed);
     EXPECT_EQ(practice.log.text(), "ist da. ");
     const KeyedText k = keyed();
-    EXPECT_EQ(k.text, keyedFor("ist da. "));
+    EXPECT_EQ(k.text, keyedFor("ist da.  "));   // the closing space keyed twice
     // The closing space is keyed twice: the silence before AR is one element
     // gap, one character gap and two word gaps.
     EXPECT_EQ(k.gapBeforeMs.back(), 100 + 200 + 400 + 400);

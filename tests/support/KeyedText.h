@@ -7,6 +7,7 @@
 #include "engine/MorseTable.h"
 #include "support/RecordingBus.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,11 @@ struct KeyedText {
     std::vector<TimeMs> gapBeforeMs;
 };
 
-/// Decodes edges keyed with `unitMs` dots (dashes 3 units, character gaps
-/// 3 units, word gaps 7 or more: one blank per 7 units of silence). A tone
-/// that is neither dot nor dash is written as '?'.
+/// Decodes edges keyed with `unitMs` dots: a tone under 2 units is a dot,
+/// longer a dash; a silence under 2 units separates elements, under 6
+/// characters, and longer ones are word gaps, one blank per 7 units (rounded).
+/// The read-back of rendered audio is a few milliseconds off; these bounds
+/// leave room for that.
 inline KeyedText DecodeKeyedText(const std::vector<SpeakerEdge>& edges, TimeMs unitMs, const MorseTables& tables)
 {
     KeyedText out;
@@ -40,14 +43,16 @@ inline KeyedText DecodeKeyedText(const std::vector<SpeakerEdge>& edges, TimeMs u
             if (gap >= 2 * unitMs) {
                 flush();
                 out.gapBeforeMs.push_back(gap);
-                for (TimeMs g = gap; g >= 7 * unitMs; g -= 7 * unitMs)
-                    out.text += ' ';
+                if (gap >= 6 * unitMs) {
+                    const TimeMs blanks = std::max<TimeMs>(1, (2 * gap + 7 * unitMs) / (14 * unitMs));
+                    out.text.append(size_t(blanks), ' ');
+                }
             }
         } else {
             out.gapBeforeMs.push_back(0);
         }
         const TimeMs d = off.timeMs - on.timeMs;
-        symbols += d == unitMs ? '.' : d == 3 * unitMs ? '-' : '?';
+        symbols += d < 2 * unitMs ? '.' : '-';
         lastOff = off.timeMs;
     }
     flush();

@@ -1,0 +1,155 @@
+// quillbox-cli render --mode: whole practice runs from the command line. The
+// WAV is read back (marks of the rendered sound, decoded as Morse) and must
+// say what the run's check log says; the same seed gives the same bytes; bad
+// input leaves no file behind.
+
+#include "platform/AudioAnalysis.h"
+#include "support/Files.h"
+#include "support/KeyedText.h"
+
+#include "engine/MorseTable.h"
+#include "platform/audio/WavFile.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#ifdef QUILLBOX_CLI
+
+namespace {
+
+struct CliResult {
+    int exitCode;
+    std::string stderrText;
+};
+
+CliResult runCli(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(QUILLBOX_CLI), QStringList{QStringLiteral("render")} + args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), p.readAllStandardError().toStdString()};
+}
+
+/// The text the WAV sounds, read as the program's Morse at `unitMs`.
+std::string decodeWav(const std::string& path, TimeMs unitMs)
+{
+    auto wav = ReadWavFile(path);
+    if (!wav)
+        return "<no wav>";
+    const double framesPerMs = wav->sampleRateHz / 1000.0;
+    std::vector<SpeakerEdge> edges;
+    for (const audiotest::Mark& m : audiotest::findMarks(wav->samples, 0.05f, int(3 * framesPerMs))) {
+        edges.push_back({TimeMs(std::lround(m.startFrame / framesPerMs)), true});
+        edges.push_back({TimeMs(std::lround(m.endFrame / framesPerMs)), false});
+    }
+    MorseTables tables;
+    return DecodeKeyedText(edges, unitMs, tables).text;
+}
+
+/// What the read-back must give for a log: KA, the recorded characters as
+/// the table's first code of their patterns, AR.
+std::string keyedFor(const std::string& savedLog)
+{
+    MorseTables t;
+    std::string s = "> ";
+    for (char c : savedLog) {
+        if (c == '\r' || c == '\n')
+            continue;
+        s += c == ' ' ? ' ' : char(t.findCode(t.pattern(uint8_t(c)).view()));
+    }
+    return s + "+";
+}
+
+} // namespace
+
+TEST(PracticeCli, ASeededRunsLogIsWhatItsWavSounds)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QStringList args;
+    };
+    const Case cases[] = {
+        {"groups", {"--mode", "groups", "--set", "mixed", "--share", "50"}},
+        {"lesson", {"--mode", "groups", "--lesson", "7"}},
+        {"letters", {"--mode", "letters"}},
+        {"callsigns", {"--mode", "callsigns"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString wav = dir.filePath(QString::fromLatin1(c.name) + ".wav");
+        const QString log = dir.filePath(QString::fromLatin1(c.name) + ".log");
+        const CliResult r = runCli(c.args + QStringList{"--seconds", "12", "--seed", "1234", "--bpm", "100",
+                                                         "--out", wav, "--log", log});
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        const std::string saved = readAll(log).toStdString();
+        ASSERT_GT(saved.size(), 20u);
+        EXPECT_EQ(saved.substr(saved.size() - 4), "\r\n\r\n");   // the shown log's closing blank line
+        EXPECT_EQ(decodeWav(wav.toStdString(), 60), keyedFor(saved));
+    }
+}
+
+TEST(PracticeCli, TheSameSeedGivesTheSameBytesAndAnotherSeedOthers)
+{
+    QTemporaryDir dir;
+    auto render = [&](const char* seed, const char* name) {
+        const QString wav = dir.filePath(QString::fromLatin1(name));
+        EXPECT_EQ(runCli({"--mode", "groups", "--seconds", "15", "--seed", seed, "--out", wav}).exitCode, 0);
+        return readAll(wav).toStdString();
+    };
+    const std::string a = render("77", "a.wav");
+    EXPECT_EQ(render("77", "b.wav"), a);
+    EXPECT_NE(render("78", "c.wav"), a);
+}
+
+TEST(PracticeCli, BadInputSaysSoInOneLineAndLeavesNoFile)
+{
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("x.wav");
+    const QString log = dir.filePath("x.log");
+    const QStringList bad[] = {
+        {"--mode", "sonnets"},
+        {"--mode", "groups", "--seconds", "0"},
+        {"--mode", "groups", "--share", "101"},
+        {"--mode", "groups", "--set", "3"},
+        {"--mode", "letters", "--lesson", "4"},
+        {"--mode", "file"},
+        {"--mode", "file", "--file", dir.filePath("missing.txt")},
+        {"--mode", "text"},
+        {"--mode", "groups", "--text", "abc"},
+        {"--mode", "groups", "--lesson", "3", "--set1", "abc"},
+        {"--mode", "groups", "--settings", dir.filePath("none.ini")},
+    };
+    for (const QStringList& args : bad) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliResult r = runCli(args + QStringList{"--out", wav, "--log", log});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
+        EXPECT_FALSE(QFile::exists(wav));
+        EXPECT_FALSE(QFile::exists(log));
+    }
+    // A log that cannot be written costs the WAV as well.
+    const CliResult r = runCli({"--mode", "groups", "--seconds", "1", "--out", wav, "--log",
+                                dir.filePath("no/such/dir/x.log")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_FALSE(QFile::exists(wav));
+}
+
+TEST(PracticeCli, TextAndFileModesSendTheirText)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath("text.txt");
+    writeAll(text, QByteArray("Der Hund, der Hund.\nkam \xC3\xBC" "ber\n"));   // UTF-8
+    const QString wav = dir.filePath("t.wav");
+    const QString log = dir.filePath("t.log");
+    ASSERT_EQ(runCli({"--mode", "text", "--text-file", text, "--out", wav, "--log", log}).exitCode, 0);
+    EXPECT_EQ(readAll(log).toStdString(), "der hund, der hund. kam \xFC" "ber \r\n\r\n");
+
+    ASSERT_EQ(runCli({"--mode", "file", "--file", text, "--out", wav, "--log", log}).exitCode, 0);
+    EXPECT_EQ(readAll(log).toStdString(), "Der Hund, der Hund. kam \xFC" "ber \r\n\r\n");
+}
+
+#endif
