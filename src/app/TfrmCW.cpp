@@ -1,4 +1,5 @@
 #include "app/TfrmCW.h"
+#include "app/WindowSizeHints.h"
 
 #include "app/DesignFonts.h"
 #include "app/KeyPicture.h"
@@ -185,7 +186,7 @@ void TfrmCW::FormResize()
         pnlGesamt->move((width() - panel.width()) / 2, (height() - panel.height()) / 2);
     } else {
         pnlGesamt->move(0, 0);
-        resize(panel.width() + 1, panel.height());
+        applyFixedSizeHints(*this, QSize(panel.width() + 1, panel.height()));
         if (QScreen* s = screen()) {
             const QSize screenSize = s->size();
             const QSize frame = frameGeometry().size();
@@ -199,6 +200,15 @@ void TfrmCW::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     FormResize();
+}
+
+void TfrmCW::changeEvent(QEvent* event)
+{
+    // Before the window manager maximises the window its fixed size must go;
+    // back in the normal state the layout fixes it again.
+    if (event->type() == QEvent::WindowStateChange && !inFormResize_)
+        applyFixedSizeHints(*this, QSize(pnlGesamt->width() + 1, pnlGesamt->height()));
+    QWidget::changeEvent(event);
 }
 
 void TfrmCW::keyPressEvent(QKeyEvent* event)

@@ -1,12 +1,24 @@
 #include "app/TfrmDlg.h"
 
+#include "controls/Glyphs.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
+#include <QIcon>
+
+namespace {
+
+constexpr QSize kGlyphSize(18, 18);
+
+} // namespace
 
 TfrmDlg::TfrmDlg(QWidget* parent) : QDialog(parent)
 {
+    // A dialog border: a title and a close button, no minimise or maximise,
+    // and a size the window manager cannot change.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(252, 97);
     setModal(true);
     QFont f = font();
@@ -28,13 +40,16 @@ TfrmDlg::TfrmDlg(QWidget* parent) : QDialog(parent)
     btnOK = new QPushButton(this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setGeometry(5, 60, 90, 32);
-    btnOK->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
+    // The glyphs of the OK and Cancel kinds of button: a tick and a cross.
+    btnOK->setIcon(QIcon(loadGlyph(QStringLiteral("BtnOK"), kGlyphSize)));
+    btnOK->setIconSize(kGlyphSize);
     btnOK->setDefault(true);
 
     btnCancel = new QPushButton(this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(158, 60, 89, 32);
-    btnCancel->setIcon(style()->standardIcon(QStyle::SP_DialogNoButton));
+    btnCancel->setIcon(QIcon(loadGlyph(QStringLiteral("BtnCancel"), kGlyphSize)));
+    btnCancel->setIconSize(kGlyphSize);
 
     connect(btnOK, &QPushButton::clicked, this, [this] { done(ResultOK); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
