@@ -79,6 +79,7 @@ int main(int argc, char** argv)
     EmulatedPc pc(timers, *sound, cardBase);
     TfrmCW window(timers, pc);
     window.environmentEntries = environment;
+    window.immediateSoundWrites = [&pc](bool on) { pc.setImmediateWrites(on); };
 
     instance.listen([&window] {
         if (window.isMinimized())

@@ -154,4 +154,136 @@ TEST_F(SendingTest, ClosingTheWindowDuringSendModeEndsItAndTheWindowStays)
     EXPECT_EQ(window->keyedRun().size(), 4u);
 }
 
+TEST_F(SendingTest, RightClickingADotAndLeftClickingADashShowsTheirLengthsAndTheRatio)
+{
+    const TimeMs end = scheduleKeying(timers.nowMs() + 100, {100, -300, 300, -500});
+    clickAt(end, window->btnEndGeben);
+    runSendMode();
+    window->spnZoomOszi->setValue(10);   // 11 ms a column
+    // One element older: the dash at the right edge (27 columns), then the
+    // gap (27), then the dot.
+    emit window->spfOszi->upClicked();
+    ASSERT_EQ(window->oscillogram().shownIndex, 3);
+    const int W = Oscillogram::kWidth;
+    for (auto [locale, ratio] : {std::pair{QLocale::English, "3.00"}, std::pair{QLocale::German, "3,00"}}) {
+        QLocale::setDefault(QLocale(locale));
+        window->lblEleWert1->setText(QStringLiteral("0"));
+        window->lblEleWert2->setText(QStringLiteral("0"));
+        QTest::mouseClick(window->pbxOszi, Qt::RightButton, {}, QPoint(W - 60, 7));
+        EXPECT_EQ(window->lblEleWert1->text(), QStringLiteral("100"));
+        QTest::mouseClick(window->pbxOszi, Qt::LeftButton, {}, QPoint(W - 5, 7));
+        EXPECT_EQ(window->lblEleWert2->text(), QStringLiteral("300"));
+        EXPECT_EQ(window->lblGebeRatioWert->text(), QString::fromLatin1(ratio));
+    }
+    QLocale::setDefault(QLocale::c());
+    // Left of every element: "0" for that element, the ratio unchanged.
+    QTest::mouseClick(window->pbxOszi, Qt::LeftButton, {}, QPoint(3, 7));
+    EXPECT_EQ(window->lblEleWert2->text(), QStringLiteral("0"));
+    EXPECT_EQ(window->lblGebeRatioWert->text(), QStringLiteral("3,00"));
+}
+
+TEST_F(SendingTest, ZoomRedrawsTheShownElementAndAScaleBelowItsOffsetResetsIt)
+{
+    const TimeMs end = scheduleKeying(timers.nowMs() + 100, {60, -60, 60, -400});
+    clickAt(end, window->btnEndGeben);
+    runSendMode();
+    emit window->spfOszi->upClicked();   // the last dot at the right edge
+    ASSERT_EQ(window->oscillogram().shownIndex, 3);
+    window->spnZoomOszi->setValue(20);    // 1 ms a column: the dot is 60 columns
+    EXPECT_EQ(window->oscillogram().shownIndex, 3);
+    int bright = 0;
+    for (auto c : window->oscillogram().trace)
+        bright += c == Oscillogram::Column::Bright;
+    EXPECT_EQ(bright, 59 + 60);   // the newest shows one column less, its end outside
+
+    window->spnZoomSkala->setValue(10);
+    window->spnSkala->setValue(7);
+    EXPECT_TRUE(window->oscillogram().scale[7]);
+    window->spnZoomSkala->setValue(5);
+    EXPECT_EQ(window->spnSkala->Value(), 0);
+    EXPECT_EQ(window->spnSkala->MaxValue(), 5);
+    EXPECT_TRUE(window->oscillogram().scale[0]);
+    EXPECT_TRUE(window->oscillogram().scale[5]);
+}
+
+struct Tone {
+    TimeMs onMs, offMs;
+};
+
+std::vector<Tone> Tones(const std::vector<SpeakerEdge>& edges)
+{
+    std::vector<Tone> tones;
+    for (const SpeakerEdge& e : edges) {
+        if (e.on)
+            tones.push_back({e.timeMs, -1});
+        else if (!tones.empty())
+            tones.back().offMs = e.timeMs;
+    }
+    return tones;
+}
+
+TEST_F(SendingTest, PlaybackSoundsTheNMarksWithTheirGaps)
+{
+    const TimeMs end = scheduleKeying(timers.nowMs() + 100, {60, -60, 180, -70, 60, -500});
+    clickAt(end, window->btnEndGeben);
+    runSendMode();
+    ASSERT_EQ(window->keyedRun().size(), 8u);
+    bool stopCaptionShown = false, scopeOffWhilePlaying = true;
+    timers.callAt(timers.nowMs() + 30, [&] {
+        stopCaptionShown = window->btnPlaybackGeben->text() == window->LoadText(4321);
+        scopeOffWhilePlaying = !window->ckbOszi->isChecked();
+    });
+    const size_t from = bus.writes.size();
+    const TimeMs start = timers.nowMs();
+    QTest::mouseClick(window->btnPlaybackGeben, Qt::LeftButton);
+
+    const std::vector<Tone> tones = Tones(bus.speakerEdges(from));
+    ASSERT_EQ(tones.size(), 3u);
+    EXPECT_EQ(tones[0].onMs, start);
+    EXPECT_EQ(tones[0].offMs - tones[0].onMs, 60);
+    EXPECT_EQ(tones[1].onMs - tones[0].offMs, 60);
+    EXPECT_EQ(tones[1].offMs - tones[1].onMs, 180);
+    EXPECT_EQ(tones[2].onMs - tones[1].offMs, 70);
+    EXPECT_EQ(tones[2].offMs - tones[2].onMs, 60);
+    // The last gap is waited too.
+    EXPECT_EQ(timers.nowMs() - tones[2].offMs, window->keyedRun()[6]);
+    EXPECT_TRUE(stopCaptionShown);
+    EXPECT_TRUE(scopeOffWhilePlaying);
+    EXPECT_EQ(window->btnPlaybackGeben->text(), window->LoadText(4320));
+    EXPECT_TRUE(window->ckbOszi->isChecked());
+    EXPECT_TRUE(window->btnStartGeben->isEnabled());
+    EXPECT_FALSE(window->engine().ftmTimer2.Enabled());
+}
+
+TEST_F(SendingTest, StoppingPlaybackInTheMiddleOfAToneSilencesItAtOnce)
+{
+    const TimeMs end = scheduleKeying(timers.nowMs() + 100, {60, -60, 180, -70, 60, -500});
+    clickAt(end, window->btnEndGeben);
+    runSendMode();
+    window->ckbOszi->setChecked(false);   // stays off afterwards
+    const TimeMs start = timers.nowMs();
+    clickAt(start + 150, window->btnPlaybackGeben);   // inside the 180 ms mark
+    const size_t from = bus.writes.size();
+    QTest::mouseClick(window->btnPlaybackGeben, Qt::LeftButton);
+
+    const std::vector<Tone> tones = Tones(bus.speakerEdges(from));
+    ASSERT_EQ(tones.size(), 2u);
+    EXPECT_EQ(tones[1].onMs, start + 120);
+    EXPECT_EQ(tones[1].offMs, start + 150);
+    EXPECT_EQ(timers.nowMs(), start + 150);
+    EXPECT_EQ(window->btnPlaybackGeben->text(), window->LoadText(4320));
+    EXPECT_FALSE(window->ckbOszi->isChecked());
+    EXPECT_FALSE(window->engine().ftmTimer2.Enabled());
+}
+
+TEST_F(SendingTest, PlaybackDoesNothingWithoutAKeyDown)
+{
+    clickAt(timers.nowMs() + 50, window->btnEndGeben);
+    runSendMode();
+    const size_t from = bus.writes.size();
+    QTest::mouseClick(window->btnPlaybackGeben, Qt::LeftButton);
+    EXPECT_TRUE(bus.speakerEdges(from).empty());
+    EXPECT_EQ(window->btnPlaybackGeben->text(), window->LoadText(4320));
+}
+
 } // namespace
