@@ -222,6 +222,11 @@ void TfrmCW::keyPressEvent(QKeyEvent* event)
             return;
         }
     } else if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // While the editor loads or adjusts, Esc is its cancel button.
+        if (btnEdiAbbruch->isEnabled() && btnEdiAbbruch->isVisible()) {
+            btnEdiAbbruch->click();
+            return;
+        }
         if (btnFertig->isEnabled() && btnFertig->isVisible()) {
             btnFertig->click();
             return;

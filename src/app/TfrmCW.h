@@ -29,6 +29,9 @@
 #include <vector>
 
 class QCheckBox;
+class QFileDialog;
+class QPrintDialog;
+class QPrinter;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -235,6 +238,42 @@ public:
     bool allCharacters = true;
     /// The one-line notice of a file run that could not read its file to the end.
     QLabel* lblRunNotice = nullptr;
+
+    // ---- check log page (CheckLogPage.cpp) ------------------------------------
+    /// Copies the check log into memKontrolle and scrolls to its end.
+    void ShowCheckLog();
+    /// Refreshes the shown log once the character being keyed is complete.
+    void btnAktualClick();
+    /// Print and Save of the check page and the editor: the text of the page shown.
+    void btnKontrDruckClick();
+    void btnKontrSpeichClick();
+    /// The save and print dialogs and the printer they use.
+    QFileDialog* dlgSave();
+    QPrintDialog* dlgPrint();
+    QPrinter* printer();
+
+    // ---- editor page (EditorPage.cpp) ------------------------------------------
+    /// Every change of the editor text: marks, buttons, a run stops, line count.
+    void memEditChange();
+    void btnEdiLadenClick();
+    void btnEdiLoeschClick();
+    void btnEdiAnpassClick();
+    void btnEdiAbbruchClick();
+    /// The editor's copies of the plain-text options set the main page's.
+    void rbtEdiNormalClick();
+    void rbtEdiZufallClick();
+    void ckbEdiFilterClick();
+    /// The open dialog of the file mode and the editor.
+    QFileDialog* dlgOpen();
+    /// Set by btnEdiAbbruch; the loading and adjusting loops look at it once a line.
+    bool editorCancelMark = false;
+
+    // ---- plain-text options (PlainTextOptions.cpp) -----------------------------
+    void scrWortChange();
+    void ckbFilterClick();
+    void ckbFilterSortClick();
+    /// The editor's lines as the field shows them, in Windows-1252.
+    std::vector<std::string> editorLines() const;
 
     // ---- SequencerHost ---------------------------------------------------
     void RecomputeTiming() override;
@@ -614,6 +653,20 @@ private:
 
     /// Handlers of the practice controls (TfrmCWPractice.cpp).
     void connectPracticeHandlers();
+
+    // The check log and editor pages (CheckLogPage.cpp, EditorPage.cpp).
+    void checkLogPageEntry();
+    void editorPageEntry();
+    void connectTextHandlers();
+    /// Clear, Adjust, Save and Print of the editor: enabled when it holds a line.
+    void setEditorButtons();
+    /// Runs a save dialog for the text of `field` and saves it.
+    void saveFieldText(QPlainTextEdit* field);
+    void showTextSaveFailed(const QString& path, const QString& reason);
+    QFileDialog* dlgOpen_ = nullptr;
+    QFileDialog* dlgSave_ = nullptr;
+    QPrintDialog* dlgPrint_ = nullptr;
+    std::shared_ptr<QPrinter> printer_;
 
     TimerService& timers_;
     MorseEngine engine_;

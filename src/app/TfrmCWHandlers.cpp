@@ -318,6 +318,6 @@ void TfrmCW::connectHandlers()
         tabTabSetClick();
     });
     connect(nbkNotebook, &QStackedWidget::currentChanged, this, &TfrmCW::nbkNotebookPageChanged);
-    connect(memEdit, &QPlainTextEdit::textChanged, this, [this] { editorChangedMark = true; });
     connectPracticeHandlers();
+    connectTextHandlers();
 }

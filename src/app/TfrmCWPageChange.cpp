@@ -42,7 +42,7 @@ void TfrmCW::tabTabSetChange(int newTab, bool& allowChange)
             rbtKlartext->setChecked(true);
     }
     if (newTab == page::kCheckLog) {
-        // The check log is copied into its page here once it is kept.
+        ShowCheckLog();
     } else if (newTab == page::kSend) {
         spnZoomSkalaChange();
     }
@@ -57,11 +57,16 @@ void TfrmCW::tabTabSetClick()
 void TfrmCW::nbkNotebookPageChanged()
 {
     switch (nbkNotebook->currentIndex()) {
+    case page::kCheckLog:
+        checkLogPageEntry();
+        break;
+    case page::kEditor:
+        editorPageEntry();
+        break;
     case page::kSend:
         btnStartGeben->setFocus(Qt::OtherFocusReason);
         break;
     default:
-        // The check log and editor pages get their entry steps with their pages.
         break;
     }
 }

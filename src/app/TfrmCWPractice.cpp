@@ -489,32 +489,6 @@ void TfrmCW::spnAnteilDblClick()
     spnAnteil->setValue(20);
 }
 
-void TfrmCW::BuildWordList()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    BuildCharacterPools();
-    std::vector<std::string> lines;
-    for (QTextBlock b = memEdit->document()->begin(); b.isValid(); b = b.next())
-        lines.push_back(cp1252::encodeToString(b.text()));
-    WordListOptions options;
-    options.filter = ckbFilter->isChecked();
-    options.sortFiltered = ckbFilterSort->isChecked();
-    options.umlautsOwnCodes = ckbUmlaute->isChecked();
-    wordList = ::BuildWordList(lines, pools.pool1, pools.pool2, options);
-    lblWort->setText(QString::number(wordList.size()));
-    if (!wordList.empty()) {
-        scrWort->setMaximum(int(wordList.size()));
-        scrWort->setMinimum(1);
-        scrWort->setValue(1);
-    } else {
-        scrWort->setMinimum(0);
-        scrWort->setValue(0);
-        scrWort->setMaximum(0);
-    }
-    lblWortNummer->setText(QString::number(scrWort->value()));
-    QApplication::restoreOverrideCursor();
-}
-
 void TfrmCW::CommitPoolField(QComboBox* field)
 {
     wordListStale = true;
@@ -657,20 +631,6 @@ void TfrmCW::btnChr1MouseDown(int index)
 }
 
 // ---- the practice file ------------------------------------------------------------
-
-void TfrmCW::btnOpenClick()
-{
-    engine_.state.sendEnabled = false;
-    engine_.tone.ToneOff();
-    const QString chosen = QFileDialog::getOpenFileName(
-        this, QString(), QStringLiteral("*.txt;*.pas;*.ini"),
-        QStringLiteral("Textdateien (*.txt *.pas *.ini);;Alle Dateien (*)"));
-    if (chosen.isEmpty())
-        return;
-    rbtDatei->setChecked(true);
-    practiceFileName = chosen;
-    pnlDateiName->setText(QFileInfo(chosen).fileName());
-}
 
 // ---- wiring -------------------------------------------------------------------------------
 

@@ -1,0 +1,173 @@
+// The page "Kontrolle": the check log shown, refreshed, printed and saved.
+// Printing and saving serve the editor page as well: they take the text of
+// whichever of the two pages is shown.
+
+#include "app/TfrmCW.h"
+
+#include "app/TextFields.h"
+#include "platform/Cp1252.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTextCursor>
+
+namespace {
+
+constexpr int kCheckLogPage = 1;
+constexpr int kEditorPage = 2;
+
+// The field shows the log's CR LF line ends as plain line ends: the position
+// in the field of byte `index` of the log's text.
+int fieldPosition(const std::string& text, size_t index)
+{
+    index = std::min(index, text.size());
+    int position = 0;
+    for (size_t i = 0; i < index; ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        ++position;
+    }
+    return position;
+}
+
+QString fieldTextOfLog(const std::string& text)
+{
+    QString shown = cp1252::decode(std::string_view(text));
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    return shown;
+}
+
+} // namespace
+
+void TfrmCW::ShowCheckLog()
+{
+    HourglassCursor hourglass;
+    const std::string text = checkLog.textForCheckPage();
+    memKontrolle->setPlainText(fieldTextOfLog(text));
+    // The caret goes behind the last logged character (the blank line the
+    // display adds lies after it) and the end of the log comes into view.
+    QTextCursor caret = memKontrolle->textCursor();
+    caret.setPosition(fieldPosition(text, checkLog.writeIndex()));
+    memKontrolle->setTextCursor(caret);
+    memKontrolle->ensureCursorVisible();
+}
+
+void TfrmCW::checkLogPageEntry()
+{
+    const bool any = fieldLineCount(memKontrolle) > 0;
+    btnKontrDruck->setEnabled(any);
+    btnKontrSpeich->setEnabled(any);
+
+    // The last ten logged characters are selected.
+    const std::string text = checkLog.text();
+    const size_t end = checkLog.writeIndex();
+    const size_t begin = end >= 10 ? end - 10 : 0;
+    QTextCursor selection = memKontrolle->textCursor();
+    selection.setPosition(fieldPosition(text, begin));
+    selection.setPosition(fieldPosition(text, end), QTextCursor::KeepAnchor);
+    memKontrolle->setTextCursor(selection);
+    memKontrolle->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmCW::btnAktualClick()
+{
+    // The character being keyed is logged once it is complete.
+    while (!engine().state.betweenChars)
+        timers().processMessages();
+    tabTabSetChange(kCheckLogPage);
+}
+
+// ---- print and save ------------------------------------------------------------
+
+QPrinter* TfrmCW::printer()
+{
+    if (!printer_)
+        printer_ = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    return printer_.get();
+}
+
+QPrintDialog* TfrmCW::dlgPrint()
+{
+    if (!dlgPrint_) {
+        dlgPrint_ = new QPrintDialog(printer(), this);
+        dlgPrint_->setObjectName(QStringLiteral("dlgPrint"));
+    }
+    return dlgPrint_;
+}
+
+QFileDialog* TfrmCW::dlgSave()
+{
+    if (!dlgSave_) {
+        dlgSave_ = new QFileDialog(this);
+        dlgSave_->setObjectName(QStringLiteral("dlgSave"));
+        dlgSave_->setOption(QFileDialog::DontUseNativeDialog);
+        dlgSave_->setAcceptMode(QFileDialog::AcceptSave);
+        dlgSave_->setFileMode(QFileDialog::AnyFile);
+    }
+    // The filter texts follow the language.
+    dlgSave_->setNameFilters({LoadText(2071), LoadText(2072)});
+    return dlgSave_;
+}
+
+void TfrmCW::btnKontrDruckClick()
+{
+    QPlainTextEdit* field = nullptr;
+    switch (nbkNotebook->currentIndex()) {
+    case kCheckLogPage: field = memKontrolle; break;
+    case kEditorPage: field = memEdit; break;
+    default: return;
+    }
+    field->setFocus(Qt::OtherFocusReason);
+    if (dlgPrint()->exec() != QDialog::Accepted)
+        return;
+    HourglassCursor hourglass;
+    // A printer that fails ends the printing; nothing is reported, as with a
+    // printer that was switched off.
+    printTextLines(*printer(), fieldLines(field), nullptr);
+}
+
+void TfrmCW::btnKontrSpeichClick()
+{
+    switch (nbkNotebook->currentIndex()) {
+    case kCheckLogPage: saveFieldText(memKontrolle); break;
+    case kEditorPage: saveFieldText(memEdit); break;
+    default: return;
+    }
+}
+
+void TfrmCW::saveFieldText(QPlainTextEdit* field)
+{
+    field->setFocus(Qt::OtherFocusReason);
+    QFileDialog* dialog = dlgSave();
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        const QString path = dialog->selectedFiles().constFirst();
+        QString error;
+        bool saved;
+        {
+            HourglassCursor hourglass;
+            saved = saveTextLines(path, fieldLines(field), &error);
+        }
+        if (!saved)
+            showTextSaveFailed(path, error);
+    }
+    if (field == memEdit)
+        memEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmCW::showTextSaveFailed(const QString& path, const QString& reason)
+{
+    // An older file of the name is still whole (the new one replaces it only
+    // once written); the user learns that this text is not in it.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillbox"),
+                    LoadText(2073).arg(QFileInfo(path).fileName(), reason), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("textSaveFailed"));
+    box.exec();
+}

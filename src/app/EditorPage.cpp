@@ -1,0 +1,208 @@
+// The page "Editor": the text of the plain-text modes, typed or loaded from a
+// file, adjusted for the Morse examination, cleared, saved and printed (the
+// last two through the check page's handlers). Loading and adjusting go
+// line by line and pump the messages once a line, so the window stays alive,
+// the line counter moves and "Abbruch" can end them early.
+
+#include "app/TfrmCW.h"
+
+#include "app/PanelWidgets.h"
+#include "app/TextFields.h"
+#include "platform/Cp1252.h"
+#include "practice/TextAdjust.h"
+#include "practice/TextFileLines.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
+#include <QTabBar>
+
+namespace {
+
+// The buttons a long editor operation disables and gives back afterwards.
+struct RunButtonStates {
+    bool start, stop, exit;
+};
+
+} // namespace
+
+void TfrmCW::setEditorButtons()
+{
+    const bool any = fieldLineCount(memEdit) > 0;
+    for (QPushButton* b : {btnEdiLoesch, btnEdiSpeich, btnEdiDruck, btnEdiAnpass})
+        b->setEnabled(any);
+}
+
+void TfrmCW::editorPageEntry()
+{
+    const std::pair<QAbstractButton*, QAbstractButton*> mirrors[] = {
+        {rbtEdiNormal, rbtNormal}, {rbtEdiZufall, rbtZufallsKlartext}, {ckbEdiFilter, ckbFilter}};
+    for (const auto& [copy, main] : mirrors)
+        copy->setEnabled(main->isEnabled());
+    for (const auto& [copy, main] : mirrors)
+        copy->setChecked(main->isChecked());
+    memEdit->setFocus(Qt::OtherFocusReason);
+    setEditorButtons();
+}
+
+void TfrmCW::rbtEdiNormalClick() { rbtNormal->setChecked(true); }
+void TfrmCW::rbtEdiZufallClick() { rbtZufallsKlartext->setChecked(true); }
+void TfrmCW::ckbEdiFilterClick() { ckbFilter->setChecked(ckbEdiFilter->isChecked()); }
+
+void TfrmCW::memEditChange()
+{
+    editorChangedMark = true;
+    setEditorButtons();
+    // A change of the text ends any run, whether or not Stop is enabled.
+    btnFertigClick();
+    lblZlZahl->setText(QString::number(fieldLineCount(memEdit)));
+}
+
+void TfrmCW::btnEdiLoeschClick()
+{
+    memEdit->clear();
+    memEditChange();
+    memEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmCW::btnEdiAbbruchClick()
+{
+    editorCancelMark = true;
+}
+
+QFileDialog* TfrmCW::dlgOpen()
+{
+    if (!dlgOpen_) {
+        dlgOpen_ = new QFileDialog(this);
+        dlgOpen_->setObjectName(QStringLiteral("dlgOpen"));
+        dlgOpen_->setOption(QFileDialog::DontUseNativeDialog);
+        dlgOpen_->setAcceptMode(QFileDialog::AcceptOpen);
+        dlgOpen_->setFileMode(QFileDialog::ExistingFile);
+    }
+    dlgOpen_->setNameFilters({LoadText(2070), LoadText(2072)});
+    return dlgOpen_;
+}
+
+void TfrmCW::btnEdiLadenClick()
+{
+    if (btnFertig->isEnabled()) {
+        btnFertigClick();
+        while (!engine().state.betweenChars)
+            timers().processMessages();
+    }
+    QFileDialog* dialog = dlgOpen();
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+        memEdit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    int lineCounter = 0;
+    repaint();
+
+    // The loaded file is the practice file of the file mode as well.
+    const QString path = dialog->selectedFiles().constFirst();
+    practiceFileName = path;
+    pnlDateiName->setText(QFileInfo(path).fileName());
+    if (!QFileInfo(path).isFile())
+        return;
+
+    HourglassCursor hourglass;
+    const RunButtonStates before{btnStart->isEnabled(), btnFertig->isEnabled(), btnExit->isEnabled()};
+    auto restoreButtons = [&] {
+        btnStart->setEnabled(before.start);
+        btnFertig->setEnabled(before.stop);
+        btnExit->setEnabled(before.exit);
+    };
+    LockRunControls();
+    btnEdiAbbruch->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{btnStart, btnFertig, btnExit, tabTabSet})
+        w->setEnabled(false);
+    lblQRX->show();
+    timers().processPending();
+
+    // What is read goes into a list first: the field keeps its text until
+    // the whole file is in, and keeps it when loading is cancelled.
+    TextFileLines file;
+    QStringList editorLineList;
+    bool cancelled = false;
+    const bool opened = file.open(path);
+    while (opened && !file.atEnd()) {
+        ++lineCounter;
+        editorLineList.append(file.nextLine());
+        if (lineCounter % 10 == 0) {
+            lblZlZahl->setText(QString::number(lineCounter));
+            lblZlZahl->repaint();
+        }
+        timers().processPending();
+        if (editorCancelMark) {
+            cancelled = true;
+            break;
+        }
+    }
+
+    btnEdiAbbruch->setEnabled(false);
+    if (cancelled) {
+        editorCancelMark = false;   // the field and the count reached stay
+    } else if (opened) {
+        memEdit->setPlainText(editorLineList.join(u'\n'));
+    }
+    tabTabSet->setEnabled(true);
+    FinishRun();
+    restoreButtons();
+    memEdit->setFocus(Qt::OtherFocusReason);
+    if (!cancelled)
+        lblZlZahl->setText(QString::number(fieldLineCount(memEdit)));
+    lblQRX->hide();
+}
+
+void TfrmCW::btnEdiAnpassClick()
+{
+    HourglassCursor hourglass;
+    btnFertigClick();
+    while (!engine().state.betweenChars)
+        timers().processMessages();
+
+    const RunButtonStates before{btnStart->isEnabled(), btnFertig->isEnabled(), btnExit->isEnabled()};
+    LockRunControls();
+    for (QWidget* w : std::initializer_list<QWidget*>{btnStart, btnFertig, btnExit})
+        w->setEnabled(false);
+    btnEdiAbbruch->setEnabled(true);
+    lblQRX->show();
+    timers().processPending();
+
+    const std::vector<std::string> lines = fieldLines(memEdit);
+    QStringList editorLineList;
+    bool cancelled = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        timers().processPending();
+        if (editorCancelMark) {
+            editorCancelMark = false;
+            cancelled = true;
+            break;
+        }
+        const std::string adjusted = AdjustLine(lines[i]);
+        if (!adjusted.empty())
+            editorLineList.append(cp1252::decode(std::string_view(adjusted)));
+        if (i % 50 == 0) {
+            lblZlZahl->setText(QString::number(lines.size() - i));
+            lblZlZahl->repaint();
+        }
+    }
+
+    btnEdiAbbruch->setEnabled(false);
+    if (!cancelled) {
+        memEdit->clear();
+        memEdit->setPlainText(editorLineList.join(u'\n'));
+    }
+    FinishRun();
+    tabTabSet->setEnabled(true);
+    btnStart->setEnabled(before.start);
+    btnFertig->setEnabled(before.stop);
+    btnExit->setEnabled(before.exit);
+    memEdit->setFocus(Qt::OtherFocusReason);
+    lblQRX->hide();
+}

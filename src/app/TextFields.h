@@ -1,0 +1,41 @@
+#pragma once
+// The text fields of the check page and the editor as the program reads them:
+// their shown lines in Windows-1252, saved as a text file or printed.
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class QPlainTextEdit;
+class QPrinter;
+class QWidget;
+
+/// The field's text in Windows-1252 (characters the code page lacks become '?').
+std::string fieldText(const QPlainTextEdit* field);
+
+/// The field's lines as it shows them: 48 characters wide, wrapped at blanks.
+std::vector<std::string> fieldLines(const QPlainTextEdit* field);
+
+/// The number of those lines; a trailing empty line does not count.
+size_t fieldLineCount(const QPlainTextEdit* field);
+
+/// Saves the lines as a text file: Windows-1252, each line ended by CR LF.
+/// The file is replaced all at once, so a save that fails leaves an older
+/// file as it was. False, with the reason in `error`, when it failed.
+bool saveTextLines(const QString& path, const std::vector<std::string>& lines, QString* error);
+
+/// Prints the lines on `printer` in a Courier font of 12 points, one printed
+/// line for each line, beginning a new page when the next line no longer
+/// fits. False, with the reason in `error`, when the printer could not be
+/// used.
+bool printTextLines(QPrinter& printer, const std::vector<std::string>& lines, QString* error);
+
+/// Shows the hourglass while it lives.
+class HourglassCursor {
+public:
+    HourglassCursor();
+    ~HourglassCursor();
+    HourglassCursor(const HourglassCursor&) = delete;
+    HourglassCursor& operator=(const HourglassCursor&) = delete;
+};

@@ -1,0 +1,306 @@
+// The page "Kontrolle": what entering it shows, the refresh, and printing
+// and saving the log (and the editor's text when the editor is shown).
+
+#include "TextDialogSupport.h"
+#include "WindowTestSupport.h"
+#include "support/Files.h"
+
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTextCursor>
+
+#include <sys/resource.h>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+void logText(CheckLogBuffer& log, std::string_view text)
+{
+    for (char c : text)
+        log.recordKeyed(uint8_t(c));
+}
+
+QString selected(const QPlainTextEdit* field)
+{
+    return field->textCursor().selectedText();
+}
+
+} // namespace
+
+TEST_F(WindowTest, AnEmptyLogShowsNothingAndDisablesPrintAndSave)
+{
+    window->btnKontrDruck->setEnabled(true);
+    clickTab(1);
+    EXPECT_EQ(window->memKontrolle->toPlainText(), QString());
+    EXPECT_FALSE(window->btnKontrDruck->isEnabled());
+    EXPECT_FALSE(window->btnKontrSpeich->isEnabled());
+    // No separator was written into the empty buffer.
+    EXPECT_EQ(window->checkLog.bytes()[0], 0);
+    EXPECT_EQ(window->checkLog.writeIndex(), 0);
+}
+
+TEST_F(WindowTest, EnteringTheCheckPageShowsTheLogWithABlankLineAndSelectsItsEnd)
+{
+    logText(window->checkLog, "cq cq de dl1abc +");
+    clickTab(1);
+    EXPECT_EQ(window->memKontrolle->toPlainText(), QStringLiteral("cq cq de dl1abc [AR]\n\n"));
+    EXPECT_TRUE(window->btnKontrDruck->isEnabled());
+    EXPECT_TRUE(window->btnKontrSpeich->isEnabled());
+    EXPECT_EQ(selected(window->memKontrolle), QStringLiteral("dl1abc [AR]").right(10));
+    EXPECT_EQ(window->focusWidget(), window->memKontrolle);
+
+    // The next character overwrites the blank line the page added; shown
+    // again, the log ends with a blank line after it.
+    logText(window->checkLog, "k");
+    clickTab(0);
+    clickTab(1);
+    EXPECT_EQ(window->memKontrolle->toPlainText(), QStringLiteral("cq cq de dl1abc [AR]k\n\n"));
+}
+
+TEST_F(WindowTest, ALogEndingWithALineFeedGetsNoExtraBlankLine)
+{
+    window->checkLog.append("vvv\r\n");
+    clickTab(1);
+    EXPECT_EQ(window->memKontrolle->toPlainText(), QStringLiteral("vvv\n"));
+}
+
+TEST_F(WindowTest, AShortLogIsSelectedFromItsStart)
+{
+    logText(window->checkLog, "abc");
+    clickTab(1);
+    EXPECT_EQ(selected(window->memKontrolle), QStringLiteral("abc"));
+}
+
+TEST_F(WindowTest, AfterTheWrapTheNewestTextComesFirstThenTheRestOfTheOlder)
+{
+    std::string old;
+    while (old.size() < 16381)
+        old += "old ";
+    old.resize(16381);
+    window->checkLog.append(old);   // passes 16380: the index returns to 0
+    ASSERT_EQ(window->checkLog.writeIndex(), 0);
+    logText(window->checkLog, "new text ");
+    clickTab(1);
+    const QString shown = window->memKontrolle->toPlainText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("new text \n\n"))) << shown.left(40).toStdString();
+    // Then the older text from behind the blank line to its old end (the
+    // last three bytes of the buffer were never written).
+    EXPECT_EQ(shown.mid(11), QString::fromLatin1(old.substr(13)));
+    EXPECT_EQ(selected(window->memKontrolle), QStringLiteral("new text "));
+}
+
+TEST_F(WindowTest, DisplayWaitsForTheCharacterBeingKeyedThenShowsTheLogUpToIt)
+{
+    logText(window->checkLog, "cq ");
+    clickTab(1);
+    // A character is being keyed; it is complete and logged at 400 ms.
+    window->engine().state.betweenChars = false;
+    timers.callAt(400, [this] {
+        logText(window->checkLog, "d");
+        window->engine().state.betweenChars = true;
+    });
+    window->btnAktual->click();
+    EXPECT_EQ(timers.nowMs(), 400);
+    EXPECT_EQ(window->memKontrolle->toPlainText(), QStringLiteral("cq d\n\n"));
+}
+
+// ---- saving ----------------------------------------------------------------------
+
+TEST_F(WindowTest, SavingTheLogWritesItsShownLinesInWindows1252WithCrLf)
+{
+    // 53 characters: the field shows them as two lines of its 48 columns.
+    logText(window->checkLog, "gr\xFC\xDF" "e aus m\xFCnchen = das wetter ist sch\xF6n hier ");
+    logText(window->checkLog, "73 +");
+    clickTab(1);
+    QTemporaryDir dir;
+    TextDialogs dialogs{dir.filePath("log.txt")};
+    auto answering = dialogs.start();
+    window->btnKontrSpeich->click();
+    // The first line breaks after the blank at column 49, which hangs at its end.
+    EXPECT_EQ(readAll(dir.filePath("log.txt")),
+              QByteArray("gr\xFC\xDF" "e aus m\xFCnchen = das wetter ist sch\xF6n hier 73 \r\n"
+                         "[AR]\r\n"
+                         "\r\n"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(WindowTest, SavingOverAnOlderFileReplacesIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.txt");
+    ASSERT_TRUE(writeAll(path, "an older and much longer file of something else\r\n"));
+    logText(window->checkLog, "vvv");
+    clickTab(1);
+    TextDialogs dialogs{path};
+    auto answering = dialogs.start();
+    window->btnKontrSpeich->click();
+    EXPECT_EQ(readAll(path), QByteArray("vvv\r\n\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"log.txt"});
+}
+
+TEST_F(WindowTest, CancellingTheSaveDialogWritesNothing)
+{
+    logText(window->checkLog, "vvv");
+    clickTab(1);
+    QTemporaryDir dir;
+    TextDialogs dialogs;   // no path: cancel
+    auto answering = dialogs.start();
+    window->btnKontrSpeich->click();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+enum class SaveFailure { DiskFull, ReadOnlyFolder };
+
+class CheckLogSaveFailure : public WindowTest, public ::testing::WithParamInterface<SaveFailure> {};
+
+TEST_P(CheckLogSaveFailure, LeavesTheOlderFileWholeAndSaysSoInOneLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.txt");
+    const QByteArray older = "the older log\r\n";
+    ASSERT_TRUE(writeAll(path, older));
+    std::string big;
+    while (big.size() < 4000)
+        big += "paris ";
+    logText(window->checkLog, big);
+    clickTab(1);
+
+    TextDialogs dialogs{path};
+    rlimit before{};
+    void (*previousHandler)(int) = nullptr;
+    if (GetParam() == SaveFailure::DiskFull) {
+        // A file-size limit fails the write of the new file as a full disk does.
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = before;
+        tight.rlim_cur = 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    } else {
+        if (geteuid() == 0)
+            GTEST_SKIP() << "root writes into read-only folders";
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    {
+        auto answering = dialogs.start();
+        window->btnKontrSpeich->click();
+    }
+    if (GetParam() == SaveFailure::DiskFull) {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previousHandler);
+    } else {
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    EXPECT_EQ(readAll(path), older);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"log.txt"});   // no half file beside it
+    ASSERT_EQ(dialogs.messageNames.size(), 2) << dialogs.messages.join(" / ").toStdString();   // the overwrite question, then the failure
+    EXPECT_EQ(dialogs.messageNames.last(), QStringLiteral("textSaveFailed"));
+    const QString line = dialogs.messages.last();
+    EXPECT_FALSE(line.contains(u'\n'));
+    EXPECT_TRUE(line.startsWith(QStringLiteral("log.txt wurde nicht gespeichert ("))) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CheckLogSaveFailure, ::testing::Values(SaveFailure::DiskFull, SaveFailure::ReadOnlyFolder));
+
+TEST_F(WindowTest, SavingWhileTheEditorIsShownWritesTheEditorsText)
+{
+    logText(window->checkLog, "the log");
+    window->memEdit->setPlainText(QStringLiteral("Der Hund, der Hund.\n\nStra\u00DFe"));
+    clickTab(2);
+    QTemporaryDir dir;
+    TextDialogs dialogs{dir.filePath("text.txt")};
+    auto answering = dialogs.start();
+    window->btnEdiSpeich->click();
+    EXPECT_EQ(readAll(dir.filePath("text.txt")), QByteArray("Der Hund, der Hund.\r\n\r\nStra\xDF" "e\r\n"));
+    EXPECT_EQ(window->focusWidget(), window->memEdit);
+}
+
+// ---- printing --------------------------------------------------------------------
+
+namespace {
+
+/// The text of a PDF, page by page, as pdftotext reads it.
+QStringList pdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(20000))
+        return {};
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QStringList pages = text.split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QStringList nonEmptyLines(const QString& page)
+{
+    QStringList lines;
+    for (const QString& line : page.split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines;
+}
+
+} // namespace
+
+TEST_F(WindowTest, PrintingTheLogPrintsOneLineForEveryShownLineOnAsManyPagesAsNeeded)
+{
+    // 150 numbered runs of text: 150 lines and their blank separators.
+    for (int i = 1; i <= 150; ++i) {
+        window->checkLog.separateRun();
+        logText(window->checkLog, "zeile " + std::to_string(i) + " vvv +");
+    }
+    clickTab(1);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("log.pdf");
+    window->printer()->setOutputFormat(QPrinter::PdfFormat);
+    window->printer()->setOutputFileName(pdf);
+    TextDialogs dialogs;
+    auto answering = dialogs.start();
+    window->btnKontrDruck->click();
+
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_GE(pages.size(), 3) << "300 lines of 12 points need several pages";
+    QStringList printed;
+    for (const QString& page : pages)
+        printed << nonEmptyLines(page);
+    ASSERT_EQ(printed.size(), 150);
+    for (int i = 0; i < 150; ++i)
+        EXPECT_EQ(printed[i], QStringLiteral("zeile %1 vvv [AR]").arg(i + 1));
+    // Each page is filled before the next begins: all but the last hold as
+    // many lines (a blank one included) as fit.
+    const int perPage = int(nonEmptyLines(pages[0]).size());
+    for (int p = 1; p + 1 < pages.size(); ++p)
+        EXPECT_EQ(int(nonEmptyLines(pages[p]).size()), perPage);
+}
+
+TEST_F(WindowTest, PrintingTheEditorPrintsItsTextAndCancellingPrintsNothing)
+{
+    window->memEdit->setPlainText(QStringLiteral("cq cq de dl1abc\nStra\u00DFe und Br\u00FCcke"));
+    clickTab(2);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("text.pdf");
+    window->printer()->setOutputFormat(QPrinter::PdfFormat);
+    window->printer()->setOutputFileName(pdf);
+    {
+        TextDialogs cancel;
+        cancel.acceptPrint = false;
+        auto answering = cancel.start();
+        window->btnEdiDruck->click();
+    }
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+
+    TextDialogs dialogs;
+    auto answering = dialogs.start();
+    window->btnEdiDruck->click();
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(nonEmptyLines(pages[0]),
+              (QStringList{QStringLiteral("cq cq de dl1abc"), QStringLiteral("Stra\u00DFe und Br\u00FCcke")}));
+}
