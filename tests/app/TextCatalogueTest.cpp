@@ -41,6 +41,8 @@ const std::set<uint16_t> kCopyCaptionNumbers = {
     2160, 2161, 2165, 2170, 2171, 2175, 2176, 2177, 2180, 2181, 2182, 2183, 2184,
 };
 const std::set<uint16_t> kCopyHintNumbers = {2110, 2125, 2130, 2140, 2145, 2160, 2161, 2165, 2170, 2180};
+// The file filters of the open and save dialogs and the failed-save line.
+const std::set<uint16_t> kTextDialogNumbers = {2070, 2071, 2072, 2073};
 
 QByteArray resourceBytes()
 {
@@ -81,6 +83,10 @@ TEST(TextCatalogue, HoldsEveryCaptionAndHintInBothLanguagesAndNothingElse)
     for (uint16_t n : kCopyHintNumbers) {
         expected.insert(uint16_t(n + 20000));
         expected.insert(uint16_t(n + 30000));
+    }
+    for (uint16_t n : kTextDialogNumbers) {
+        expected.insert(n);
+        expected.insert(uint16_t(n + 10000));
     }
     const std::vector<uint16_t> numbers = texts.numbers();
     const std::set<uint16_t> present(numbers.begin(), numbers.end());
