@@ -325,6 +325,7 @@ ScopeSettings readSettings(const IniFile& ini, SettingsTarget& window)
         default: break;
         }
     }
+    window.readAddedSections(ini);
     return scope;
 }
 
@@ -350,6 +351,7 @@ void writeSettings(IniFile& ini, const SettingsTarget& window, const FarewellMem
 {
     for (const SettingWrite& write : kWrites)
         writeKey(ini, keyOf(write), window, memo);
+    window.writeAddedSections(ini);
 }
 
 bool saveSettings(const QString& path, const SettingsTarget& window, const FarewellMemo& memo, QString* error)

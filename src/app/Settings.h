@@ -87,6 +87,11 @@ public:
     virtual int32_t number(SettingField field) const = 0;
     virtual QString text(SettingField field) const = 0;
     virtual QString lessonCell(int lesson, LessonCell cell) const = 0;
+
+    /// Sections added after the designed ones: read after every designed key
+    /// but "Wpm", written after every designed key.
+    virtual void readAddedSections(const IniFile& ini) { (void)ini; }
+    virtual void writeAddedSections(IniFile& ini) const { (void)ini; }
 };
 
 /// The values of section "Geben", read at their turn and applied later.

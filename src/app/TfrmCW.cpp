@@ -160,6 +160,7 @@ void TfrmCW::applyTexts(const TextLoader& load)
             break;
         }
     }
+    copyTextsApplied();
 }
 
 std::vector<TSpinSliderEdit*> TfrmCW::spinEdits() const

@@ -10,6 +10,7 @@
 
 #include "engine/MorseEngine.h"
 #include "practice/CheckLogBuffer.h"
+#include "practice/CopySession.h"
 #include "practice/LessonTable.h"
 #include "practice/PracticeRun.h"
 #include "practice/RunBookkeeping.h"
@@ -48,6 +49,8 @@ class SendMode;
 class SendingPage;
 class KeyInputHub;
 class KeyInputs;
+class CopyPanel;
+class RunRecorder;
 class TBevel;
 class TfrmDlg;
 class TKeyPicture;
@@ -373,6 +376,27 @@ public:
     /// The page names of the notebook, by index.
     static const std::array<const char*, 6> kPageNames;
 
+    // ---- typed copy (TfrmCWCopy.cpp) ------------------------------------------
+    /// The typed copy's scoring, statistics and weighting.
+    CopySession& copySession();
+    /// The tee in front of the sound output that records a run; set by the
+    /// program's entry (none in most tests: then no run can be saved).
+    RunRecorder* runRecorder = nullptr;
+    /// The folder the WAV dialog opened last; kept in the settings file.
+    QString wavFolder;
+    /// Shows the copy panel in place of the check log, or the log again.
+    void btnCopyClick();
+    /// Saves the last run as a WAV file; `chosenPath` skips the dialog (tests).
+    void btnSaveWavClick(const QString& chosenPath = QString());
+    /// A practice run starts and ends (the Start handler).
+    void copyRunStarts();
+    void copyRunEnds();
+    /// The section "Abschrift" of the settings file.
+    void readCopySettings(const class IniFile& ini);
+    void writeCopySettings(class IniFile& ini) const;
+    CopyPanel* pnlCopy = nullptr;
+    QPushButton* btnCopy = nullptr;
+
     // ---- the window's controls ---------------------------------------------
     TPanel* pnlGesamt = nullptr;
     TPanel* pnlBedienContainer = nullptr;
@@ -679,6 +703,10 @@ private:
     };
     // Declared after the engine, so that it goes before it.
     std::unique_ptr<SendingPage, SendingPageDeleter> sendingPage_;
+    std::unique_ptr<CopySession> copySession_;
+    /// The check page's copy panel and its button (TfrmCWCopy.cpp).
+    void createCopyPanel(QWidget* page);
+    void copyTextsApplied();
     TfrmDlg* frmDlg_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
     std::vector<TaggedControl> tagged_;

@@ -9,6 +9,7 @@
 #include "app/TfrmDlg.h"
 #include "controls/TSpinSliderEdit.h"
 #include "platform/IniFile.h"
+#include "practice/CopySession.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -118,6 +119,7 @@ void TfrmCW::FormCreate(const QString& path)
         environmentEntries = processEnvironment();
 
     settingsPath = path;
+    copySession().open(CharStatsFile::pathBeside(settingsPath));
     spnBpm->setMaxValue(600);   // the designed 1500 is never in effect
     lblVorlage->setText(QString());
 

@@ -457,6 +457,8 @@ void TfrmCW::createPageCheck(QWidget* page)
     btnKontrSpeich->setEnabled(false);
     btnKontrDruck = makeButton(page, "btnKontrDruck", 409, 39, 82, 26, 2020);
     btnAktual = makeButton(page, "btnAktual", 409, 344, 82, 26, 2030);
+    btnCopy = makeButton(page, "btnCopy", 409, 80, 82, 26, 2110);
+    createCopyPanel(page);
 }
 
 // ---- page 2 "Editor" ----------------------------------------------------------------

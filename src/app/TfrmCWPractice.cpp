@@ -125,6 +125,7 @@ void TfrmCW::AccountSentCharacter()
     }
     book.wpmMode = wpmMode;
     book.AccountSentCharacter(RunClockDays(timers_), int16_t(spnBpm->Value()));
+    copySession().characterLogged(checkLog);
 }
 
 void TfrmCW::FinishRun()
@@ -284,6 +285,8 @@ void TfrmCW::btnStartClick()
     WindowRunControls controls(*this);
     RunRandom random(seed);
     PracticeRun run(engine_, book, controls, pools, setSelection, random);
+    run.weighting = &copySession().weighting();
+    copyRunStarts();
     const size_t startWord = scrWort->value() > 0 ? size_t(scrWort->value() - 1) : 0;
     RunEnd end = RunEnd::Completed;
     switch (practiceMode) {
@@ -295,6 +298,7 @@ void TfrmCW::btnStartClick()
     case PracticeMode::FileText: end = run.runFileText(*file); break;
     }
     file.reset();   // closing the file; nothing to report
+    copyRunEnds();
     if (end == RunEnd::ReadError && lblRunNotice) {
         lblRunNotice->setText(LoadText(950));
         lblRunNotice->show();

@@ -299,3 +299,13 @@ QString TfrmCWSettings::lessonCell(int lesson, LessonCell cell) const
 {
     return validLesson(lesson) ? cp1252::decode(std::string_view(w_.lessonTable.cell(lesson, tableCell(cell)))) : QString();
 }
+
+void TfrmCWSettings::readAddedSections(const IniFile& ini)
+{
+    w_.readCopySettings(ini);
+}
+
+void TfrmCWSettings::writeAddedSections(IniFile& ini) const
+{
+    w_.writeCopySettings(ini);
+}

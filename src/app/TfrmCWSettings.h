@@ -19,6 +19,8 @@ public:
     int32_t number(SettingField field) const override;
     QString text(SettingField field) const override;
     QString lessonCell(int lesson, LessonCell cell) const override;
+    void readAddedSections(const IniFile& ini) override;
+    void writeAddedSections(IniFile& ini) const override;
 
 private:
     TfrmCW& w_;

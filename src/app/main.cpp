@@ -11,6 +11,7 @@
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/RealtimeAudio.h"
 #include "platform/audio/SoundOutput.h"
+#include "practice/RunRecorder.h"
 
 #include <QApplication>
 #include <QFile>
@@ -76,8 +77,12 @@ int main(int argc, char** argv)
     for (const QString& entry : QProcessEnvironment::systemEnvironment().toStringList())
         environment.push_back(entry.toStdString());
     const uint16_t cardBase = findBlasterVariable(environment).address.value_or(EmulatedPc::kDefaultCardBase);
-    EmulatedPc pc(timers, *sound, cardBase);
+    // The last run can be saved as sound: a recorder sees every write on
+    // its way to the output.
+    RunRecorder recorder(*sound);
+    EmulatedPc pc(timers, recorder, cardBase);
     TfrmCW window(timers, pc);
+    window.runRecorder = &recorder;
     window.environmentEntries = environment;
     window.immediateSoundWrites = [&pc](bool on) { pc.setImmediateWrites(on); };
 

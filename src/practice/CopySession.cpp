@@ -30,6 +30,14 @@ CopySession::CopySession(const QString& statsPath) : stats_(statsPath)
     weighting_.setShares(stats_.stats());
 }
 
+void CopySession::open(const QString& statsPath)
+{
+    stats_ = CharStatsFile(statsPath);
+    loadOutcome_ = stats_.load();
+    weighting_.setShares(stats_.stats());
+    scoredThisRun_.reset();
+}
+
 void CopySession::runStarted(const CheckLogBuffer& log, int lesson)
 {
     startIndex_ = lastIndex_ = log.writeIndex();

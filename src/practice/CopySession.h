@@ -30,6 +30,9 @@ class CopySession {
 public:
     /// Opens the statistics file at `statsPath` (see CharStatsFile::load).
     explicit CopySession(const QString& statsPath);
+    /// Opens another statistics file (the window learns where the settings
+    /// live only at start-up). The weighting and sent text stay.
+    void open(const QString& statsPath);
 
     CharStatsFile& statsFile() { return stats_; }
     const CharStats& stats() const { return stats_.stats(); }

@@ -30,6 +30,7 @@ RunEnd HeadlessPractice::run(PracticeMode mode, RunRandom& random, const std::ve
     engine.prepareProducer(speedBpm, sound);
     book.startRun();
     PracticeRun run(engine, book, *this, pools, selection, random);
+    run.weighting = weighting;
     RunEnd end = RunEnd::Completed;
     switch (mode) {
     case PracticeMode::CharacterGroups: end = run.runCharacterGroups(); break;

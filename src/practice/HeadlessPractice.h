@@ -57,6 +57,8 @@ public:
     std::array<bool, 4> setButtons{true, false, false, false};
     CharacterPools pools;
     SetSelection selection;
+    /// "Weak characters first", as the window passes it to its runs.
+    const WeakCharacterWeighting* weighting = nullptr;
 
     /// The draws of the set selection.
     RunRandom setRandom;

@@ -160,7 +160,9 @@ RunEnd PracticeRun::runCharacterGroups()
                     st_.nextChar = ' ';
                     continue;
                 }
-                uint8_t c = uint8_t(pool[size_t(random_.Random(int32_t(pool.size())))]);
+                const int32_t place = weighting ? weighting->drawPlace(pool, [this](int32_t n) { return random_.Random(n); })
+                                                : random_.Random(int32_t(pool.size()));
+                uint8_t c = uint8_t(pool[size_t(place)]);
                 if (countdown > 0)
                     --countdown;
                 if (c == '~') {

@@ -14,6 +14,7 @@
 #include "practice/PracticeFile.h"
 #include "practice/RunBookkeeping.h"
 #include "practice/RunRandom.h"
+#include "practice/WeakCharacters.h"
 
 #include <cstdint>
 #include <string>
@@ -75,6 +76,10 @@ public:
         "bbbbbcdddddfffffggggghhhhjkkkkklllllmmmmmnnnnnnnnppppppqrrrrrrsssssstttttttvvvvwwwwwwxzzzz";
     static constexpr std::string_view kWeightedVowels = "aeiouaeiouaeiouaeiouaeiouy";
     static const std::array<std::string_view, 27> kCallsignPatterns;
+
+    /// "Weak characters first": character groups ask it for the place of
+    /// the pool to draw (off, or none, is the designed draw).
+    const WeakCharacterWeighting* weighting = nullptr;
 
 private:
     /// Start of every mode that keys: controls locked, the sequencer started

@@ -1,0 +1,139 @@
+// The typed copy on the check page: the panel in place of the check log,
+// what a run tells it, its settings section and the last run as a WAV file.
+
+#include "app/CopyPanel.h"
+#include "app/TfrmCW.h"
+#include "platform/Cp1252.h"
+#include "platform/IniFile.h"
+#include "practice/CopySession.h"
+#include "practice/RunRecorder.h"
+#include "controls/TSpinSliderEdit.h"
+
+#include <QRadioButton>
+#include <QTabBar>
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+
+namespace {
+
+constexpr int kPageCheck = 1;
+
+// Texts (German N, English N + 10000).
+constexpr uint16_t kBtnCopy = 2110;
+constexpr uint16_t kBtnCopyBack = 2111;
+constexpr uint16_t kWavTitle = 2181;
+constexpr uint16_t kWavFilter = 2182;
+constexpr uint16_t kNoRunToSave = 2183;
+constexpr uint16_t kWavFailed = 2184;
+
+// The section of the settings file, after the designed ones.
+constexpr char16_t kSection[] = u"Abschrift";
+constexpr char16_t kKeyTypeWhatYouHear[] = u"Mitschreiben";
+constexpr char16_t kKeyWeakFirst[] = u"SchwacheZuerst";
+constexpr char16_t kKeyWavFolder[] = u"WavOrdner";
+
+} // namespace
+
+CopySession& TfrmCW::copySession()
+{
+    if (!copySession_)
+        copySession_ = std::make_unique<CopySession>(QString());
+    return *copySession_;
+}
+
+void TfrmCW::createCopyPanel(QWidget* page)
+{
+    pnlCopy = new CopyPanel(copySession(), [this](uint16_t n) { return LoadText(n); }, page);
+    pnlCopy->setGeometry(9, 13, 399, 373);
+    pnlCopy->hide();
+    pnlCopy->currentPool = [this] { return pools.pool1 + pools.pool2; };
+    pnlCopy->saveLastRunAsWav = [this] { btnSaveWavClick(); };
+    connect(btnCopy, &QPushButton::clicked, this, [this] { btnCopyClick(); });
+}
+
+void TfrmCW::copyTextsApplied()
+{
+    if (!pnlCopy)
+        return;
+    pnlCopy->applyTexts();
+    if (pnlCopy->isVisible())
+        btnCopy->setText(LoadText(kBtnCopyBack));
+}
+
+void TfrmCW::btnCopyClick()
+{
+    const bool show = !pnlCopy->isVisibleTo(pnlCopy->parentWidget());
+    pnlCopy->setVisible(show);
+    memKontrolle->setVisible(!show);
+    btnCopy->setText(LoadText(show ? kBtnCopyBack : kBtnCopy));
+    if (show)
+        pnlCopy->memCopy->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmCW::copyRunStarts()
+{
+    const int lesson = (rbtLektBis->isChecked() || rbtLektNeu->isChecked()) ? int(spnLekt->Value()) : 0;
+    copySession().runStarted(checkLog, lesson);
+    if (runRecorder)
+        runRecorder->begin(timers_.nowMs());
+    if (pnlCopy->typeWhatYouHear()) {
+        // The copy is typed on the check page while the run is heard.
+        if (tabTabSet->currentIndex() != kPageCheck) {
+            tabTabSet->setEnabled(true);
+            tabTabSet->setCurrentIndex(kPageCheck);
+        }
+        if (!pnlCopy->isVisibleTo(pnlCopy->parentWidget()))
+            btnCopyClick();
+        pnlCopy->runStarted();
+    }
+}
+
+void TfrmCW::copyRunEnds()
+{
+    if (runRecorder)
+        runRecorder->end(timers_.nowMs());
+    copySession().runFinished(checkLog);
+    pnlCopy->runFinished();
+}
+
+void TfrmCW::btnSaveWavClick(const QString& chosenPath)
+{
+    if (!runRecorder || !runRecorder->lastRun()) {
+        QMessageBox::information(this, windowTitle(), LoadText(kNoRunToSave));
+        return;
+    }
+    QString path = chosenPath;
+    if (path.isEmpty()) {
+        QFileDialog dialog(this, LoadText(kWavTitle), wavFolder, LoadText(kWavFilter));
+        dialog.setObjectName(QStringLiteral("dlgSaveWav"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("wav"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        path = dialog.selectedFiles().first();
+    }
+    wavFolder = QFileInfo(path).absolutePath();
+    if (auto error = SaveRecordingAsWav(*runRecorder->lastRun(), QFile::encodeName(path).toStdString()))
+        QMessageBox::warning(this, windowTitle(), LoadText(kWavFailed).arg(QString::fromLocal8Bit(error->c_str())));
+}
+
+void TfrmCW::readCopySettings(const IniFile& ini)
+{
+    pnlCopy->setTypeWhatYouHear(ini.readBool(kSection, kKeyTypeWhatYouHear, false));
+    pnlCopy->setWeakFirst(ini.readBool(kSection, kKeyWeakFirst, false));
+    wavFolder = ini.readString(kSection, kKeyWavFolder, QString());
+}
+
+void TfrmCW::writeCopySettings(IniFile& ini) const
+{
+    ini.writeBool(kSection, kKeyTypeWhatYouHear, pnlCopy->typeWhatYouHear());
+    ini.writeBool(kSection, kKeyWeakFirst, pnlCopy->weakFirst());
+    ini.writeString(kSection, kKeyWavFolder, wavFolder);
+}

@@ -1,0 +1,171 @@
+// Typed copy through the real window: "type what you hear" takes the focus at
+// Start, the copy typed during the run is scored at its end on the check
+// page; the last run saved as WAV through the program's own recorder; the
+// settings section of the typed copy.
+
+#include "WindowTestSupport.h"
+
+#include "app/CopyPanel.h"
+#include "app/Settings.h"
+#include "app/TfrmCWSettings.h"
+#include "controls/TSpinSliderEdit.h"
+#include "platform/IniFile.h"
+#include "platform/audio/EmulatedPc.h"
+#include "platform/audio/OfflineSoundSink.h"
+#include "platform/audio/WavFile.h"
+#include "practice/RunRecorder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+void oneSecondOfE(TfrmCW& w)
+{
+    w.frameMarks.ready = true;
+    w.spnBpm->setValue(60);
+    w.spnGruppenZahl->setValue(1);
+    w.ckbBlaster->setChecked(false);
+    w.cmbBu->setEditText(QStringLiteral("e"));
+    w.rbtGruppen->setChecked(true);
+    w.rbtMenge1->setChecked(true);
+}
+
+class WindowCopyTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        oneSecondOfE(*window);
+        window->copySession().open(dir.filePath("QuillboxStats.txt"));
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(WindowCopyTest, TypeWhatYouHearFocusesTheCopyAndScoresItWhenTheRunEnds)
+{
+    QApplication::setActiveWindow(window.get());
+    window->pnlCopy->setTypeWhatYouHear(true);
+    QWidget* focusDuringRun = nullptr;
+    int pageDuringRun = -1;
+    // During the run (the five e are keyed 2.2 s to 4 s after Start) the
+    // learner types what is heard, one slip included.
+    timers.callAt(timers.nowMs() + 2500, [&] {
+        focusDuringRun = QApplication::focusWidget();
+        pageDuringRun = window->nbkNotebook->currentIndex();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("eeie"));
+    });
+    QTest::mouseClick(window->btnStart, Qt::LeftButton);   // returns when the run has ended
+
+    EXPECT_EQ(focusDuringRun, window->pnlCopy->memCopy);
+    EXPECT_EQ(pageDuringRun, 1);
+    EXPECT_TRUE(window->pnlCopy->isVisible());
+    EXPECT_FALSE(window->memKontrolle->isVisible());
+    ASSERT_TRUE(window->pnlCopy->lastResult());
+    const CopyResult& r = *window->pnlCopy->lastResult();
+    EXPECT_EQ(r.sentCharacters, 5);
+    EXPECT_EQ(r.rightCharacters, 3);   // eeie against eeeee: one wrong, one missed
+    EXPECT_EQ(window->pnlCopy->lblScore->text(), window->LoadText(2150).arg(3).arg(5).arg(60) + ' '
+                                                      + window->LoadText(2151).arg(1).arg(1).arg(0));
+    // The scored run is in the statistics file.
+    CopySession reread(dir.filePath("QuillboxStats.txt"));
+    ASSERT_EQ(reread.stats().runs.size(), 1u);
+    EXPECT_EQ(reread.stats().totals.at('e').typedInstead.at('i'), 1);
+
+    // The button shows the log again, and the copy once more.
+    QTest::mouseClick(window->btnCopy, Qt::LeftButton);
+    EXPECT_TRUE(window->memKontrolle->isVisible());
+    EXPECT_FALSE(window->pnlCopy->isVisible());
+    EXPECT_EQ(window->btnCopy->text(), window->LoadText(2110));
+}
+
+TEST_F(WindowCopyTest, OffTheRunLeavesThePageAloneAndTheCopyIsScoredOnTheButton)
+{
+    QTest::mouseClick(window->btnStart, Qt::LeftButton);
+    EXPECT_EQ(window->nbkNotebook->currentIndex(), 0);
+    EXPECT_FALSE(window->pnlCopy->lastResult());
+    clickTab(1);
+    QTest::mouseClick(window->btnCopy, Qt::LeftButton);
+    EXPECT_EQ(window->btnCopy->text(), window->LoadText(2111));
+    window->pnlCopy->memCopy->setPlainText(QStringLiteral("eeeee"));
+    QTest::mouseClick(window->pnlCopy->btnScore, Qt::LeftButton);
+    ASSERT_TRUE(window->pnlCopy->lastResult());
+    EXPECT_EQ(window->pnlCopy->lastResult()->shownPercent(), 100);
+}
+
+TEST_F(WindowCopyTest, TheSectionOfTheTypedCopyComesAfterTheDesignedOnes)
+{
+    window->pnlCopy->setTypeWhatYouHear(true);
+    window->pnlCopy->setWeakFirst(true);
+    window->wavFolder = QStringLiteral("/home/dl1abc/Morse übungen");
+    IniFile ini;
+    TfrmCWSettings settings(*window);
+    writeSettings(ini, settings, rememberBeforeFarewell(settings));
+    EXPECT_EQ(ini.sectionNames().last(), "Abschrift");
+    EXPECT_EQ(ini.sectionNames().indexOf("Einstellungen"), ini.sectionNames().size() - 2);
+    EXPECT_EQ(ini.keyNames(u"Abschrift"), (QStringList{"Mitschreiben", "SchwacheZuerst", "WavOrdner"}));
+
+    TfrmCW other(timers, bus);
+    EXPECT_FALSE(other.pnlCopy->typeWhatYouHear());   // off by default
+    EXPECT_FALSE(other.copySession().weighting().on);
+    TfrmCWSettings otherSettings(other);
+    readSettings(IniFile::fromBytes(ini.toBytes()), otherSettings);
+    EXPECT_TRUE(other.pnlCopy->typeWhatYouHear());
+    EXPECT_TRUE(other.pnlCopy->weakFirst());
+    EXPECT_TRUE(other.copySession().weighting().on);
+    EXPECT_EQ(other.wavFolder, "/home/dl1abc/Morse übungen");
+}
+
+TEST(WindowCopyWav, TheLastRunIsSavedAsItWasHeard)
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    VirtualTimerService timers;
+    OfflineSoundSink heard{timers.nowMs()};
+    RunRecorder recorder(heard);
+    EmulatedPc pc(timers, recorder, EmulatedPc::kDefaultCardBase);
+    TfrmCW window(timers, pc);
+    window.runRecorder = &recorder;
+    oneSecondOfE(window);
+    window.show();
+
+    QTemporaryDir dir;
+    QTest::mouseClick(window.btnStart, Qt::LeftButton);
+    ASSERT_TRUE(recorder.lastRun());
+    const QString path = dir.filePath("run.wav");
+    window.btnSaveWavClick(path);
+    EXPECT_EQ(window.wavFolder, dir.path());
+    const auto wav = ReadWavFile(path.toStdString());
+    ASSERT_TRUE(wav);
+    const std::vector<float> render = RenderRecording(*recorder.lastRun());
+    ASSERT_EQ(wav->samples.size(), render.size());
+    for (size_t i = 0; i < render.size(); ++i) {
+        const float pcm = float(int16_t(std::lrint(std::clamp(render[i], -1.0f, 1.0f) * 32767.0f))) / 32767.0f;
+        ASSERT_EQ(wav->samples[i], pcm) << "sample " << i;
+    }
+    // KA, five E and AR: eleven characters' marks... counted as tone stretches.
+    size_t marks = 0;
+    bool on = false;
+    for (size_t i = 0; i < render.size(); ++i) {
+        const bool loud = std::fabs(render[i]) > 0.01f;
+        if (loud && !on)
+            ++marks;
+        if (loud)
+            on = true;
+        else if (on && i >= 96 && std::fabs(render[i - 96]) <= 0.01f) {
+            bool quiet = true;
+            for (size_t k = i - 96; k < i && quiet; ++k)
+                quiet = std::fabs(render[k]) <= 0.01f;
+            if (quiet)
+                on = false;
+        }
+    }
+    EXPECT_EQ(marks, 5u + 5u + 5u);   // KA -.-.- , e e e e e, AR .-.-.
+}
