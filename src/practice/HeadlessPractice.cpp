@@ -12,6 +12,8 @@ void HeadlessPractice::RecomputeTiming()
 
 void HeadlessPractice::AccountSentCharacter()
 {
+    if (transcript && book.lastChar != 0)
+        *transcript += char(book.lastChar);
     book.AccountSentCharacter(RunClockDays(timers), speedBpm);
 }
 

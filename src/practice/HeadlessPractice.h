@@ -62,4 +62,7 @@ public:
 
     /// The draws of the set selection.
     RunRandom setRandom;
+    /// When set, every character whose keying completed is appended here
+    /// (the statistics of long runs; the check log keeps only 16 KB).
+    std::string* transcript = nullptr;
 };
