@@ -5,6 +5,7 @@
 #include "platform/TimerService.h"
 #include "platform/audio/EmulatedPc.h"
 #include "platform/keyinput/JoystickKeyInput.h"
+#include "platform/keyinput/MidiKeyInput.h"
 #include "platform/keyinput/SerialLineKeyInput.h"
 #include "platform/keyinput/TtyModemLines.h"
 
@@ -135,8 +136,9 @@ std::unique_ptr<KeyInputDevice> KeyInputs::makeDevice(const KeyInputSettings& se
     }
     case KeyAdapter::Joystick:
         return std::make_unique<JoystickKeyInput>(clock);
-    case KeyAdapter::None:
     case KeyAdapter::Midi:
+        return std::make_unique<MidiKeyInput>(clock);
+    case KeyAdapter::None:
         break;
     }
     return nullptr;

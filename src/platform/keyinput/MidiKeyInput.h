@@ -1,0 +1,63 @@
+#pragma once
+// The key from a USB key adapter in MIDI mode: note on is key down, note off
+// (or note on with velocity 0) key up, whatever the note number, on any MIDI
+// input port (RtMidi over the ALSA sequencer).
+//
+// Every input port present when the input opens is listened to; RtMidi
+// calls back on its own thread and each edge is stamped then. The sequencer
+// does not tell a listener that a port went away, so the connection's
+// periodic check looks whether the ports are still listed.
+
+#include "platform/keyinput/KeyInputDevice.h"
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class RtMidiIn;
+
+/// The key as the notes of MIDI messages make it: down while any note is on
+/// (an adapter may send one note for the key, or overlapping ones).
+class MidiNoteKey {
+public:
+    explicit MidiNoteKey(KeyInputClock clock) : clock_(std::move(clock)) {}
+
+    /// Where edges go (nullptr: nowhere); resets the count of notes held.
+    void setReceiver(KeyInputReceiver* receiver);
+
+    /// RtMidi's thread: one message from a port; an edge is stamped now.
+    void message(const unsigned char* data, size_t size);
+
+private:
+    KeyInputClock clock_;
+    std::mutex mutex_;
+    KeyInputReceiver* receiver_ = nullptr;
+    int notesOn_ = 0;
+};
+
+class MidiKeyInput final : public KeyInputDevice {
+public:
+    explicit MidiKeyInput(KeyInputClock clock);
+    ~MidiKeyInput() override;
+
+    bool open(KeyInputReceiver& receiver, std::string& reason) override;
+    void close() override;
+    bool stillThere(std::string& reason) override;
+    std::string description() const override;
+
+    /// What one MIDI message says about the key: true for a note on, false
+    /// for a note off (or a note on with velocity 0), nothing for anything else.
+    static std::optional<bool> noteState(const unsigned char* data, size_t size);
+
+    /// The names of the MIDI input ports present now (empty when the
+    /// sequencer is not available; `reason` then says why).
+    static std::vector<std::string> inputPorts(std::string* reason = nullptr);
+
+private:
+    MidiNoteKey key_;
+    std::vector<std::unique_ptr<RtMidiIn>> ports_;
+    std::vector<std::string> names_;
+};
