@@ -91,6 +91,8 @@ KeyInputs::KeyInputs(TimerService& timers, PortBus& bus, QWidget* window)
 KeyInputs::~KeyInputs()
 {
     window_->removeEventFilter(this);
+    // The window is being taken down: nothing of it may hear the last state.
+    connection_.blockSignals(true);
     connection_.setDevice(nullptr);
 }
 

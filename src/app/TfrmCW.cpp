@@ -161,6 +161,8 @@ void TfrmCW::applyTexts(const TextLoader& load)
         }
     }
     copyTextsApplied();
+    if (keyInputs_)
+        ShowKeyInputState();
 }
 
 std::vector<TSpinSliderEdit*> TfrmCW::spinEdits() const

@@ -47,6 +47,7 @@ class KeyedRun;
 class Oscillogram;
 class SendMode;
 class SendingPage;
+class IniFile;
 class KeyInputHub;
 class KeyInputs;
 class CopyPanel;
@@ -87,6 +88,15 @@ public:
     /// (TfrmCWKeyInputs.cpp).
     KeyInputHub& keyInputHub();
     KeyInputs& keyInputs() { return *keyInputs_; }
+    /// The key-input chooser on the page "Geben": the adapter, the dialog
+    /// for keyboard key and serial port, and the state of the adapter.
+    void cmbTasteChange();
+    void btnTasteClick();
+    /// Rewrites the chooser's items and the state line in the current language.
+    void ShowKeyInputState();
+    /// The settings file's section "Taste", read at start-up and written at a saving exit.
+    void readKeyInputSection(const IniFile& ini);
+    void writeKeyInputSection(IniFile& ini) const;
 
     // ---- page "Geben": send mode, oscillogram, playback (TfrmCWSending.cpp) ----
     void btnStartGebenClick();
@@ -576,6 +586,9 @@ public:
     QPushButton* btnStartGeben = nullptr;
     QPushButton* btnPlaybackGeben = nullptr;
     QPushButton* btnEndGeben = nullptr;
+    QComboBox* cmbTaste = nullptr;
+    QPushButton* btnTaste = nullptr;
+    QLabel* lblTasteZustand = nullptr;
 
     // page 5 "Einstellungen"
     QLabel* lblEinstell = nullptr;

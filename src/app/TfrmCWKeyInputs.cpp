@@ -1,9 +1,30 @@
-// The key inputs of the main window and their chooser on the page "Geben".
+// The key inputs of the main window and their chooser on the page "Geben",
+// beside the note on how the key is connected: the adapter in a drop-down,
+// the keyboard key and the serial port in a small dialog, and one line that
+// says what the key is on now (and, once, when an adapter went away).
 
 #include "app/TfrmCW.h"
 
+#include "app/DesignFonts.h"
 #include "app/KeyInputs.h"
 #include "app/KeyPicture.h"
+#include "app/TfrmKeyInput.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// Texts of the chooser: the adapters, the states, the dialog.
+constexpr uint16_t kAdapterTexts = 4401;   // 4401..4404, one per KeyAdapter
+constexpr uint16_t kStateNone = 4420;
+constexpr uint16_t kStateOpening = 4421;
+constexpr uint16_t kStateOpen = 4422;
+constexpr uint16_t kStateMissing = 4423;
+constexpr uint16_t kStateLost = 4424;
+
+} // namespace
 
 KeyInputHub& TfrmCW::keyInputHub() { return keyInputs_->hub(); }
 
@@ -11,5 +32,81 @@ void TfrmCW::createKeyInputs()
 {
     keyInputs_ = new KeyInputs(timers_, bus_, this);
     connect(Image1, &TKeyPicture::keyMouse, keyInputs_, &KeyInputs::mouseKey);
+
+    // The chooser shares the row of the connection note.
+    QWidget* page = lblGebeWarnung->parentWidget();
+    lblGebeWarnung->setGeometry(6, 328, 238, 32);
+    cmbTaste = new QComboBox(page);
+    cmbTaste->setObjectName(QStringLiteral("cmbTaste"));
+    cmbTaste->setGeometry(250, 331, 140, 24);
+    cmbTaste->setFont(designFont(DesignFont::Arial, 12));
+    setTag(cmbTaste, 4400, TextKind::HintOnly);
+    for (int i = 0; i < kKeyAdapterCount; ++i)
+        cmbTaste->addItem(LoadText(uint16_t(kAdapterTexts + i)));
+    btnTaste = makeButton(page, "btnTaste", 394, 331, 90, 24, 4410);
+    // The state line sits under the keyed speed, in a smaller type: it may
+    // have to name a port and why it cannot be opened.
+    lblTasteZustand = makeLabel(page, "lblTasteZustand", 90, 160, 0, nullptr, 156, 52);
+    lblTasteZustand->setFont(designFont(DesignFont::Arial, 12));
+    lblTasteZustand->setWordWrap(true);
+    lblTasteZustand->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The tab order runs through the page as built: the chooser after the buttons.
+    setTabOrder(btnEndGeben, cmbTaste);
+    setTabOrder(cmbTaste, btnTaste);
+
+    connect(cmbTaste, &QComboBox::activated, this, [this] { cmbTasteChange(); });
+    connect(btnTaste, &QPushButton::clicked, this, &TfrmCW::btnTasteClick);
+    connect(&keyInputs_->connection(), &KeyInputConnection::stateChanged, this, [this] { ShowKeyInputState(); });
+
     keyInputs_->apply(KeyInputSettings{});
+    ShowKeyInputState();
 }
+
+void TfrmCW::cmbTasteChange()
+{
+    KeyInputSettings s = keyInputs_->settings();
+    s.adapter = KeyAdapter(std::clamp(cmbTaste->currentIndex(), 0, kKeyAdapterCount - 1));
+    keyInputs_->apply(s);
+    ShowKeyInputState();
+}
+
+void TfrmCW::btnTasteClick()
+{
+    TfrmKeyInput dialog(keyInputs_->settings(), [this](uint16_t n) { return LoadText(n); },
+                        TfrmKeyInput::serialPorts(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    keyInputs_->apply(dialog.settings());
+    ShowKeyInputState();
+}
+
+void TfrmCW::ShowKeyInputState()
+{
+    for (int i = 0; i < kKeyAdapterCount && i < cmbTaste->count(); ++i)
+        cmbTaste->setItemText(i, LoadText(uint16_t(kAdapterTexts + i)));
+    cmbTaste->setCurrentIndex(int(keyInputs_->settings().adapter));
+
+    const KeyInputConnection& c = keyInputs_->connection();
+    const QString key = keyInputs_->settings().keyboardKey;
+    QString text;
+    switch (c.state()) {
+    case KeyInputState::None: text = LoadText(kStateNone).arg(key); break;
+    case KeyInputState::Opening: text = LoadText(kStateOpening).arg(c.description()); break;
+    case KeyInputState::Open: text = LoadText(kStateOpen).arg(c.detail(), key); break;
+    case KeyInputState::Missing: text = LoadText(kStateMissing).arg(c.description()); break;
+    case KeyInputState::Lost: text = LoadText(kStateLost).arg(c.description()); break;
+    }
+    lblTasteZustand->setText(text);
+    // Why it cannot be opened (the system's own words) is in the tooltip.
+    lblTasteZustand->setToolTip(c.state() == KeyInputState::Missing || c.state() == KeyInputState::Lost
+                                    ? c.detail()
+                                    : QString());
+}
+
+void TfrmCW::readKeyInputSection(const IniFile& ini)
+{
+    keyInputs_->apply(readKeyInputSettings(ini));
+    ShowKeyInputState();
+}
+
+void TfrmCW::writeKeyInputSection(IniFile& ini) const { writeKeyInputSettings(ini, keyInputs_->settings()); }

@@ -303,9 +303,11 @@ QString TfrmCWSettings::lessonCell(int lesson, LessonCell cell) const
 void TfrmCWSettings::readAddedSections(const IniFile& ini)
 {
     w_.readCopySettings(ini);
+    w_.readKeyInputSection(ini);
 }
 
 void TfrmCWSettings::writeAddedSections(IniFile& ini) const
 {
     w_.writeCopySettings(ini);
+    w_.writeKeyInputSection(ini);
 }

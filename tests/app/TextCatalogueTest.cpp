@@ -44,6 +44,11 @@ const std::set<uint16_t> kCopyHintNumbers = {2110, 2125, 2130, 2140, 2145, 2160,
 // The file filters of the open and save dialogs and the failed-save line.
 const std::set<uint16_t> kTextDialogNumbers = {2070, 2071, 2072, 2073};
 
+// The key-input chooser on the page "Geben" and its dialog.
+const std::set<uint16_t> kKeyInputCaptionNumbers = {4401, 4402, 4403, 4404, 4410, 4420, 4421, 4422, 4423,
+                                                    4424, 4440, 4441, 4442, 4443, 4444};
+const std::set<uint16_t> kKeyInputHintNumbers = {4400, 4410, 4441, 4442, 4443};
+
 QByteArray resourceBytes()
 {
     QFile file(TextCatalogue::kResourcePath);
@@ -87,6 +92,14 @@ TEST(TextCatalogue, HoldsEveryCaptionAndHintInBothLanguagesAndNothingElse)
     for (uint16_t n : kTextDialogNumbers) {
         expected.insert(n);
         expected.insert(uint16_t(n + 10000));
+    }
+    for (uint16_t n : kKeyInputCaptionNumbers) {
+        expected.insert(n);
+        expected.insert(uint16_t(n + 10000));
+    }
+    for (uint16_t n : kKeyInputHintNumbers) {
+        expected.insert(uint16_t(n + 20000));
+        expected.insert(uint16_t(n + 30000));
     }
     const std::vector<uint16_t> numbers = texts.numbers();
     const std::set<uint16_t> present(numbers.begin(), numbers.end());

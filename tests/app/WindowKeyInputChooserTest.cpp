@@ -1,0 +1,256 @@
+// The key-input chooser on the page "Geben": the adapter choice opens the
+// adapter in the background, the state line says what the key is on (and,
+// once, that an adapter went away), the dialog sets keyboard key and serial
+// port, and the choice lives in the settings file's own section "Taste".
+
+#include "WindowTestSupport.h"
+
+#include "app/KeyInputs.h"
+#include "app/TfrmCWSettings.h"
+#include "app/TfrmKeyInput.h"
+#include "platform/IniFile.h"
+#include "platform/keyinput/KeyInputDevice.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <mutex>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The adapter behind the chooser, plugged in and out by the test.
+struct Adapter {
+    std::mutex mutex;
+    bool present = true;
+    KeyInputReceiver* receiver = nullptr;
+    KeyInputSettings openedWith;
+    int made = 0;
+
+    void unplug()
+    {
+        std::lock_guard lock(mutex);
+        present = false;
+        if (receiver)
+            receiver->deviceLost("unplugged");
+    }
+    void key(bool down, TimeMs t)
+    {
+        std::lock_guard lock(mutex);
+        if (receiver)
+            receiver->keyChanged(down, t);
+    }
+};
+
+class AdapterDevice final : public KeyInputDevice {
+public:
+    AdapterDevice(Adapter& a, std::string name) : a_(a), name_(std::move(name)) {}
+    bool open(KeyInputReceiver& r, std::string& reason) override
+    {
+        std::lock_guard lock(a_.mutex);
+        if (!a_.present) {
+            reason = "not plugged in";
+            return false;
+        }
+        a_.receiver = &r;
+        return true;
+    }
+    void close() override
+    {
+        std::lock_guard lock(a_.mutex);
+        a_.receiver = nullptr;
+    }
+    std::string description() const override { return name_; }
+
+private:
+    Adapter& a_;
+    std::string name_;
+};
+
+class ChooserTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        window->keyInputs().setDeviceFactory([this](const KeyInputSettings& s, const KeyInputClock&) {
+            std::lock_guard lock(adapter.mutex);
+            adapter.openedWith = s;
+            ++adapter.made;
+            return std::make_unique<AdapterDevice>(adapter, "Test pad");
+        });
+    }
+
+    bool waitForState(KeyInputState s)
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (window->keyInputs().connection().state() != s) {
+            if (elapsed.elapsed() > 5000)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        }
+        while (timers.processPending()) {
+        }
+        return true;
+    }
+    QString stateLine() const { return window->lblTasteZustand->text(); }
+
+    Adapter adapter;
+};
+
+} // namespace
+
+TEST_F(ChooserTest, ChoosingAnAdapterOpensItAndTheStateLineFollowsItOutAndBackIn)
+{
+    EXPECT_EQ(stateLine(), window->LoadText(4420).arg(u"Ctrl"_s));
+    clickTab(4);
+    window->cmbTaste->setFocus();
+    QTest::keyClick(window->cmbTaste, Qt::Key_End);   // the last item: joystick
+    ASSERT_EQ(window->cmbTaste->currentIndex(), int(KeyAdapter::Joystick));
+    ASSERT_TRUE(waitForState(KeyInputState::Open));
+    EXPECT_EQ(adapter.openedWith.adapter, KeyAdapter::Joystick);
+    EXPECT_EQ(stateLine(), window->LoadText(4422).arg(u"Test pad"_s, u"Ctrl"_s));
+
+    adapter.key(true, timers.nowMs());
+    while (timers.processPending()) {
+    }
+    EXPECT_TRUE(window->keyInputHub().keyDown());
+    adapter.unplug();
+    ASSERT_TRUE(waitForState(KeyInputState::Lost));
+    EXPECT_FALSE(window->keyInputHub().keyDown()) << "the key stayed down with its adapter gone";
+    EXPECT_EQ(stateLine(), window->LoadText(4424).arg(u"Test pad"_s));
+    EXPECT_EQ(window->lblTasteZustand->toolTip(), u"unplugged"_s);
+
+    // The other language says the same.
+    window->rbtDeutsch->setChecked(true);
+    EXPECT_EQ(stateLine(), u"Test pad getrennt - Taste losgelassen, wird weiter gesucht"_s);
+    EXPECT_EQ(window->cmbTaste->itemText(int(KeyAdapter::Midi)), u"MIDI-Adapter"_s);
+
+    {
+        std::lock_guard lock(adapter.mutex);
+        adapter.present = true;
+    }
+    window->keyInputs().connection().retryNow();
+    ASSERT_TRUE(waitForState(KeyInputState::Open));
+    EXPECT_EQ(stateLine(), u"Taste an Test pad (und Ctrl, Maus)"_s);
+
+    // Back to keyboard and mouse only: the adapter is closed.
+    window->cmbTaste->setFocus();
+    QTest::keyClick(window->cmbTaste, Qt::Key_Home);
+    EXPECT_EQ(window->keyInputs().connection().state(), KeyInputState::None);
+    std::lock_guard lock(adapter.mutex);
+    EXPECT_EQ(adapter.receiver, nullptr);
+}
+
+TEST_F(ChooserTest, AMissingAdapterIsNamedWithWhyAndNotMadeAgainForTheSameChoice)
+{
+    {
+        std::lock_guard lock(adapter.mutex);
+        adapter.present = false;
+    }
+    KeyInputSettings s;
+    s.adapter = KeyAdapter::Midi;
+    window->keyInputs().apply(s);
+    ASSERT_TRUE(waitForState(KeyInputState::Missing));
+    window->ShowKeyInputState();
+    EXPECT_EQ(stateLine(), window->LoadText(4423).arg(u"Test pad"_s));
+    EXPECT_EQ(window->lblTasteZustand->toolTip(), u"not plugged in"_s);
+    // Changing only the keyboard key leaves the adapter searching as it was.
+    s.keyboardKey = u"Shift"_s;
+    window->keyInputs().apply(s);
+    EXPECT_EQ(adapter.made, 1);
+    EXPECT_EQ(window->keyInputs().keyboard().key(), Qt::Key_Shift);
+}
+
+TEST_F(ChooserTest, TheDialogSetsKeyboardKeyPortAndLineAndCancelKeepsThem)
+{
+    auto answer = [](bool accept, QString key, QString port, QString line) {
+        QTimer::singleShot(0, [=] {
+            auto* dialog = qobject_cast<TfrmKeyInput*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->cmbKey->setCurrentText(key);
+            dialog->cmbPort->setCurrentText(port);
+            dialog->cmbLine->setCurrentText(line);
+            accept ? dialog->accept() : dialog->reject();
+        });
+    };
+    answer(true, u"Space"_s, u"/dev/ttyS3"_s, u"DCD"_s);
+    QTest::mouseClick(window->btnTaste, Qt::LeftButton);
+    KeyInputSettings s = window->keyInputs().settings();
+    EXPECT_EQ(s.keyboardKey, u"Space"_s);
+    EXPECT_EQ(s.serialPort, u"/dev/ttyS3"_s);
+    EXPECT_EQ(s.serialLine, ModemLine::Dcd);
+    EXPECT_EQ(window->keyInputs().keyboard().key(), Qt::Key_Space);
+    EXPECT_EQ(stateLine(), window->LoadText(4420).arg(u"Space"_s));
+
+    answer(false, u"Alt"_s, u"/dev/ttyUSB0"_s, u"CTS"_s);
+    QTest::mouseClick(window->btnTaste, Qt::LeftButton);
+    EXPECT_EQ(window->keyInputs().settings(), s);
+}
+
+TEST(KeyInputSection, ReadsWhatItCanAndTakesTheDefaultForTheRest)
+{
+    struct Case {
+        const char* what;
+        const char* file;
+        KeyInputSettings expected;
+    };
+    const KeyInputSettings defaults;
+    KeyInputSettings serial;
+    serial.keyboardKey = u"Space"_s;
+    serial.adapter = KeyAdapter::Serial;
+    serial.serialPort = u"/dev/ttyUSB1"_s;
+    serial.serialLine = ModemLine::Dsr;
+    KeyInputSettings midi;
+    midi.adapter = KeyAdapter::Midi;
+    const Case cases[] = {
+        {"no section", "[Allgemein]\r\nBpM=30\r\n", defaults},
+        {"all keys", "[Taste]\r\nTastatur=Space\r\nAdapter=2\r\nSchnittstelle=/dev/ttyUSB1\r\nLeitung=dsr\r\n", serial},
+        {"unusable values", "[Taste]\r\nTastatur=Ctrl+A\r\nAdapter=7\r\nLeitung=RI\r\n", defaults},
+        {"a negative adapter", "[Taste]\r\nAdapter=-1\r\n", defaults},
+        {"hexadecimal adapter", "[Taste]\r\nAdapter=$1\r\n", midi},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readKeyInputSettings(IniFile::fromBytes(c.file)), c.expected) << c.what;
+}
+
+TEST_F(ChooserTest, TheSectionComesAfterTheDesignedOnesAndIsReadBackIntoTheWindow)
+{
+    KeyInputSettings s;
+    s.keyboardKey = u"F12"_s;
+    s.adapter = KeyAdapter::Serial;
+    s.serialPort = u"/dev/ttyACM0"_s;
+    s.serialLine = ModemLine::Dcd;
+    window->keyInputs().apply(s);
+
+    IniFile ini;
+    TfrmCWSettings settings(*window);
+    writeSettings(ini, settings, rememberBeforeFarewell(settings));
+    const QStringList sections = ini.sectionNames();
+    ASSERT_FALSE(sections.isEmpty());
+    EXPECT_EQ(sections.back(), u"Taste"_s);
+    EXPECT_EQ(sections.indexOf(u"Einstellungen"_s), sections.size() - 2);
+    EXPECT_EQ(ini.keyNames(u"Taste"), QStringList({u"Tastatur"_s, u"Adapter"_s, u"Schnittstelle"_s, u"Leitung"_s}));
+
+    // A second window reads it at start-up.
+    VirtualTimerService timers2;
+    WindowBus bus2{timers2};
+    TfrmCW second(timers2, bus2);
+    second.keyInputs().setDeviceFactory([this](const KeyInputSettings& chosen, const KeyInputClock&) {
+        std::lock_guard lock(adapter.mutex);
+        adapter.openedWith = chosen;
+        return std::make_unique<AdapterDevice>(adapter, "Test port");
+    });
+    TfrmCWSettings settings2(second);
+    readSettings(IniFile::fromBytes(ini.toBytes()), settings2);
+    EXPECT_EQ(second.keyInputs().settings(), s);
+    EXPECT_EQ(second.cmbTaste->currentIndex(), int(KeyAdapter::Serial));
+    EXPECT_EQ(second.keyInputs().keyboard().key(), Qt::Key_F12);
+    std::lock_guard lock(adapter.mutex);
+    EXPECT_EQ(adapter.openedWith, s);
+}
