@@ -109,8 +109,9 @@ TEST_F(WindowCopyTest, TheSectionOfTheTypedCopyComesAfterTheDesignedOnes)
     IniFile ini;
     TfrmCWSettings settings(*window);
     writeSettings(ini, settings, rememberBeforeFarewell(settings));
-    EXPECT_EQ(ini.sectionNames().last(), "Abschrift");
-    EXPECT_EQ(ini.sectionNames().indexOf("Einstellungen"), ini.sectionNames().size() - 2);
+    // After the designed sections, which end with "Einstellungen" (the key
+    // inputs' own section follows it).
+    EXPECT_EQ(ini.sectionNames().indexOf("Abschrift"), ini.sectionNames().indexOf("Einstellungen") + 1);
     EXPECT_EQ(ini.keyNames(u"Abschrift"), (QStringList{"Mitschreiben", "SchwacheZuerst", "WavOrdner"}));
 
     TfrmCW other(timers, bus);

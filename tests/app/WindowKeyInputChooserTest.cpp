@@ -231,10 +231,13 @@ TEST_F(ChooserTest, TheSectionComesAfterTheDesignedOnesAndIsReadBackIntoTheWindo
     IniFile ini;
     TfrmCWSettings settings(*window);
     writeSettings(ini, settings, rememberBeforeFarewell(settings));
+    // After every designed section ("Einstellungen" is the last of them) and
+    // the typed copy's own.
     const QStringList sections = ini.sectionNames();
     ASSERT_FALSE(sections.isEmpty());
     EXPECT_EQ(sections.back(), u"Taste"_s);
-    EXPECT_EQ(sections.indexOf(u"Einstellungen"_s), sections.size() - 2);
+    EXPECT_GT(sections.indexOf(u"Taste"_s), sections.indexOf(u"Einstellungen"_s));
+    EXPECT_GT(sections.indexOf(u"Taste"_s), sections.indexOf(u"Abschrift"_s));
     EXPECT_EQ(ini.keyNames(u"Taste"), QStringList({u"Tastatur"_s, u"Adapter"_s, u"Schnittstelle"_s, u"Leitung"_s}));
 
     // A second window reads it at start-up.
