@@ -1,4 +1,5 @@
 #include "cli/PracticeRender.h"
+#include "cli/RenderText.h"
 
 #include "cli/RenderOptions.h"
 
@@ -272,22 +273,16 @@ FileSettings readSettingsFile(const IniFile& ini)
 /// would hold them.
 std::optional<std::vector<std::string>> readEditorLines(const std::string& path, std::string& error)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = "cannot read " + path + ": " + file.errorString().toStdString();
+    const std::optional<QByteArray> bytes = readRenderTextFile(path, error);   // at most 64 MB
+    if (!bytes)
         return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = "cannot read " + path + ": " + file.errorString().toStdString();
-        return std::nullopt;
-    }
     std::vector<std::string> lines;
-    QString text = cp1252::decodeTextFile(bytes);
+    QString text = cp1252::decodeTextFile(*bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
+    // A character the code page lacks is one without Morse code, not a '?'.
     for (const QString& line : text.split(u'\n'))
-        lines.push_back(cp1252::encodeToString(line));
+        lines.push_back(cp1252::encodeToString(line, char(kWithoutMorseCode)));
     return lines;
 }
 

@@ -9,9 +9,6 @@
 
 namespace {
 
-// Handed over for a character without a byte: 0x7F has no Morse code.
-constexpr uint8_t kWithoutCode = 0x7F;
-
 std::string utf8Of(char32_t cp)
 {
     std::string out;
@@ -77,7 +74,7 @@ private:
     void withoutCode(const std::string& shown)
     {
         note(shown);
-        text_.bytes += char(kWithoutCode);
+        text_.bytes += char(kWithoutMorseCode);
     }
     void note(const std::string& shown)
     {

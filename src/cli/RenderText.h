@@ -18,6 +18,10 @@
 #include <string_view>
 #include <vector>
 
+/// The byte handed over for a character that has no byte in Windows-1252:
+/// 0x7F has no Morse code.
+inline constexpr uint8_t kWithoutMorseCode = 0x7F;
+
 /// Text files above this size are refused (a practice text has kilobytes).
 inline constexpr qint64 kMaxRenderTextFileBytes = 64LL * 1024 * 1024;
 

@@ -61,4 +61,9 @@ truncate -s $((64 * 1024 * 1024 + 1)) "$DIR/huge.txt"
 [ "$(lines "$DIR/huge.err")" = 1 ] || fail "an oversized file: not one line: $(cat "$DIR/huge.err")"
 grep -q "64 MB" "$DIR/huge.err" || fail "an oversized file: the line does not say why: $(cat "$DIR/huge.err")"
 [ -e "$DIR/huge.wav" ] && fail "an oversized file left an output"
+# The same for the editor text of a practice run.
+"$CLI" render --mode text --text-file "$DIR/huge.txt" --seconds 5 --out "$DIR/hugeRun.wav" 2> "$DIR/hugeRun.err"
+[ $? -eq 2 ] || fail "an oversized editor text: exit status is not 2"
+[ "$(lines "$DIR/hugeRun.err")" = 1 ] && grep -q "64 MB" "$DIR/hugeRun.err" \
+  || fail "an oversized editor text: $(cat "$DIR/hugeRun.err")"
 echo "ok"

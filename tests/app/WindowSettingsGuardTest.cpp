@@ -8,6 +8,7 @@
 
 #include "app/Settings.h"
 #include "app/TfrmCW.h"
+#include "app/TfrmCWSettings.h"
 #include "app/TfrmDlg.h"
 #include "controls/TSpinSliderEdit.h"
 #include "platform/IniFile.h"
@@ -157,6 +158,29 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsGuardTest, ::testing::Values(
     GuardCase{"oversized", Guard::Oversized, false},
     GuardCase{"mode0444", Guard::ReadOnly, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsGuard, AFileThatBecameUnreadableSinceTheStartIsNotWrittenOver)
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Quillbox.INI"_s);
+    ASSERT_TRUE(writeAll(path, kUsersFile));
+    VirtualTimerService timers{0};
+    RecordingBus bus{&timers};
+    TfrmCW window(timers, bus);
+    window.environmentEntries = {"HOME=/nowhere"};
+    window.FormCreate(path);
+    EXPECT_EQ(window.findChild<QMessageBox*>(u"settingsUnreadable"_s), nullptr);
+
+    // Meanwhile the file has grown beyond anything the program reads.
+    ASSERT_TRUE(QFile::resize(path, IniFile::kMaxFileBytes + 1));
+    const QByteArray meanwhile = readAll(path);
+    TfrmCWSettings settings(window);
+    QString error;
+    EXPECT_FALSE(saveSettings(path, settings, rememberBeforeFarewell(settings), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(readAll(path) == meanwhile);
+}
 
 TEST(SettingsGuard, TheMessagesInBothLanguages)
 {
