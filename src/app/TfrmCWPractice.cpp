@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -84,6 +85,24 @@ public:
 
 private:
     TfrmCW& w_;
+};
+
+// A character-set field is committed when it loses the focus and when its
+// list drops down.
+class PoolFieldFilter : public QObject {
+public:
+    PoolFieldFilter(TfrmCW& w, QComboBox* field) : QObject(field), w_(w), field_(field) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut
+            || (watched == field_ && event->type() == QEvent::MouseButtonPress))
+            w_.CommitPoolField(field_);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TfrmCW& w_;
+    QComboBox* field_;
 };
 
 void setColour(QWidget* w, QPalette::ColorRole role, const QColor& colour)
@@ -673,6 +692,12 @@ void TfrmCW::connectPracticeHandlers()
                            ckbSonder2})
         connect(box, &QCheckBox::stateChanged, this, &TfrmCW::ckbBu1Click);
     connect(btnOpen, &QPushButton::clicked, this, &TfrmCW::btnOpenClick);
+    for (QComboBox* field : {cmbBu, cmbUml, cmbZi, cmbSatzZ, cmbSonderZ}) {
+        auto* filter = new PoolFieldFilter(*this, field);
+        field->installEventFilter(filter);
+        if (field->lineEdit())
+            field->lineEdit()->installEventFilter(filter);
+    }
     connect(btnVorgabe, &QPushButton::clicked, this, &TfrmCW::btnVorgabeClick);
     connect(spnLekt, &TSpinSliderEdit::changed, this, &TfrmCW::spnLektChange);
     onSelect(rbtLektBis, &TfrmCW::rbtLektBisClick);

@@ -8,11 +8,18 @@
 #include "controls/TSpinSliderEdit.h"
 #include "support/KeyedText.h"
 
+#include "app/TfrmDlg.h"
+
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -169,4 +176,153 @@ TEST_F(WindowPracticeRunTest, StartForcesTheSpeedIntoItsRangeAndWaitsForTheSplas
     window->spnGruppenZahl->setValue(1);
     pressStart();
     EXPECT_EQ(window->spnBpm->Value(), 600);
+}
+
+TEST_F(WindowPracticeRunTest, ALessonSetsTheFieldsTheListenButtonsAndWhatIsDrawn)
+{
+    window->spnLekt->setValue(1);
+    window->rbtLektBis->setChecked(true);
+    EXPECT_EQ(window->cmbBu->currentText(), "elv");
+    EXPECT_EQ(window->cmbZi->currentText(), "0");
+    EXPECT_EQ(window->cmbSonderZ->currentText(), ">");
+    EXPECT_TRUE(window->ckbSonder2->isChecked());
+    EXPECT_FALSE(window->rbtGrpEinfach->isEnabled());   // lessons: groups and plain text only
+    EXPECT_FALSE(window->rbtDatei->isEnabled());
+    QStringList captions;
+    for (QPushButton* b : window->btnChr())
+        captions << b->text();
+    EXPECT_EQ(captions, (QStringList{"e", "l", "v", "0", "[KA]"}));
+
+    window->spnLekt->setValue(2);
+    EXPECT_EQ(window->cmbBu->currentText(), "elvasq");
+    EXPECT_FALSE(window->ckbSonder2->isChecked());   // '>' stays in its field but is not drawn
+
+    // A run of lesson 2, mixed sets, draws nothing else.
+    window->rbtGemischt->setChecked(true);
+    window->spnAnteil->setValue(50);
+    window->spnGruppenZahl->setValue(30);
+    window->spnBpm->setValue(300);
+    window->nextRunSeed = 5;
+    pressStart();
+    const std::string log = window->checkLog.text();
+    ASSERT_GT(log.size(), 100u);
+    EXPECT_EQ(log.find_first_not_of("elvasq0 "), std::string::npos) << log;
+    EXPECT_NE(log.find('0'), std::string::npos);
+
+    window->spnLekt->setValue(19);
+    EXPECT_EQ(window->Label16->text(), window->texts.englishUi ? "All" : "Alle");
+    for (QPushButton* b : window->btnChr())
+        EXPECT_TRUE(b->text().isEmpty());
+    EXPECT_EQ(window->cmbBu->currentText(), "abcdefghijklmnopqrstuvwxyz");
+
+    window->rbtAlle->setChecked(true);
+    EXPECT_TRUE(window->rbtGrpEinfach->isEnabled());
+    EXPECT_TRUE(window->rbtDatei->isEnabled());
+}
+
+TEST_F(WindowPracticeRunTest, AListenButtonKeysItsCharacterWhileHeldAndCountsNothing)
+{
+    window->spnLekt->setValue(1);
+    window->rbtLektBis->setChecked(true);
+    struct Case {
+        int button;
+        TimeMs releaseAtMs;
+        QString shown;
+        std::vector<SpeakerEdge> expected;
+    };
+    // The first copy is loaded 80 ms after the press and keyed from the next
+    // tick on. A short click keys the character once; held, each load while
+    // the button is down adds a copy (E: loads at 80, 360, 760, 1160).
+    const Case cases[] = {
+        {0, 10, "E", dots({160})},
+        {0, 900, "E", dots({160, 560, 960})},
+        {4, 10, "[KA]", {{160, true}, {460, false}, {560, true}, {660, false}, {760, true}, {1060, false},
+                         {1160, true}, {1260, false}, {1360, true}, {1660, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        begin();
+        QString shownWhilePlaying;
+        bool startLocked = false;
+        timers.callAt(start_ + 5, [&] {
+            shownWhilePlaying = window->lblLernZeichen->isVisible() ? window->lblLernZeichen->text() : "";
+            startLocked = !window->btnChr1->isEnabled();
+            // Start (its default key: a mouse click would release the hold) is
+            // ignored while a character plays.
+            QTest::keyClick(window.get(), Qt::Key_Return);
+            EXPECT_EQ(window->runState, RunState::Idle);
+        });
+        timers.callAt(start_ + c.releaseAtMs, [this] { QTest::mouseRelease(window->gpbInfo, Qt::LeftButton); });
+        QTest::mousePress(window->btnChr()[size_t(c.button)], Qt::LeftButton);
+        EXPECT_EQ(edges(), c.expected);
+        EXPECT_EQ(shownWhilePlaying, c.shown);
+        EXPECT_TRUE(startLocked);
+        EXPECT_FALSE(window->lblLernZeichen->isVisible());
+        EXPECT_EQ(window->runState, RunState::Idle);
+        EXPECT_TRUE(window->btnChr1->isEnabled());
+        EXPECT_TRUE(window->checkLog.text().empty());
+        QTest::mouseRelease(window->btnChr()[size_t(c.button)], Qt::LeftButton);
+    }
+}
+
+TEST_F(WindowPracticeRunTest, ClosingTheWindowDuringARunEndsTheRunWithTheProgram)
+{
+    window->ckbSaveOnExit->setChecked(false);
+    window->spnGruppenZahl->setValue(60);
+    begin();
+    bool closed = false;
+    timers.callAt(start_ + 3000, [&] {
+        QTimer::singleShot(0, [this] { window->frmDlg()->btnOK->click(); });
+        closed = window->close();
+    });
+    pressStart();   // returns when the run loop has seen the exit
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(window->engine().state.quitRequested);
+    EXPECT_FALSE(window->engine().ftmTimer.Enabled());
+    // The character in progress at 3000 (the third e, loaded at 2850) is
+    // finished; nothing after it, and no AR.
+    EXPECT_EQ(edges(), join({kKa, dots({2250, 2650})}));
+    EXPECT_TRUE(window->tabTabSet->isEnabled());
+}
+
+TEST_F(WindowPracticeRunTest, PlainTextAndFileRunsFromTheWindow)
+{
+    window->memEdit->setPlainText(QStringLiteral("Der Hund, der Hund."));
+    window->rbtKlartext->setChecked(true);
+    window->rbtNormal->setChecked(true);
+    clickTab(2);
+    clickTab(0);   // leaving the editor builds the word list
+    EXPECT_EQ(window->lblWort->text(), "4");
+    window->scrWort->setValue(3);
+    window->spnGruppenZahl->setValue(3600);
+    pressStart();
+    EXPECT_EQ(window->checkLog.text(), "der hund. ");
+    EXPECT_EQ(window->practiceMode, PracticeMode::PlainText);
+
+    // An empty editor: Start shows the editor instead.
+    window->memEdit->clear();
+    pressStart();
+    EXPECT_EQ(window->tabTabSet->currentIndex(), 2);
+    EXPECT_EQ(window->runState, RunState::Idle);
+    clickTab(0);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("text.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ab\ncd");
+    }
+    window->practiceFileName = dir.filePath("missing.txt");
+    window->rbtDatei->setChecked(true);
+    bus.writes.clear();
+    pressStart();   // a file that does not exist: nothing is keyed
+    EXPECT_TRUE(bus.speakerEdges().empty());
+    EXPECT_EQ(window->runState, RunState::Idle);
+    window->practiceFileName = path;
+    pressStart();
+    // Every Start separates the runs in the log, also the two that began
+    // none (the empty editor, the missing file).
+    EXPECT_EQ(window->checkLog.text(), "der hund. \r\n\r\n\r\n\r\n\r\n\r\nab cd");
+    EXPECT_TRUE(window->fileRunStarted);
 }
