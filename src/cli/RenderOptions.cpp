@@ -175,5 +175,11 @@ Sound:
 Bad input (an unknown option, a value out of range, an unreadable text file, an
 output that cannot be written) prints one line and exits with status 2; no
 partial output file is left behind.
+
+The sound is written as it is rendered, so memory stays small whatever the
+length. It goes to a temporary file beside FILE.wav (".FILE.wav.render-" and
+six random characters), renamed to FILE.wav when complete; Ctrl+C or kill
+removes it. A WAV file holds at most 4 GB (12 h 25 min at 48 kHz): a longer
+sound is refused in one line before any file is written (no RF64).
 )";
 }

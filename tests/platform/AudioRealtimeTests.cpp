@@ -238,13 +238,18 @@ TEST(WavFile, AFailedWriteLeavesNoFileBehind)
     EXPECT_NE(error->find(path), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir));
 
-    // A directory where the file should be: the rename fails, the temporary goes.
+    // A directory where the file should be: nothing is written, nothing left.
     auto blocked = std::filesystem::temp_directory_path() / "quillbox-wav-blocked";
     std::filesystem::remove_all(blocked);
     std::filesystem::create_directories(blocked / "out.wav" / "x");
     error = WriteWavFile((blocked / "out.wav").string(), std::vector<float>(100, 0.1f));
     EXPECT_TRUE(error.has_value());
-    EXPECT_FALSE(std::filesystem::exists(blocked / "out.wav.part"));
+    size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(blocked)) {
+        EXPECT_EQ(e.path().filename(), "out.wav") << "left behind";
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
     std::filesystem::remove_all(blocked);
 }
 

@@ -2,6 +2,34 @@
 
 #include <algorithm>
 
+void OfflineSoundSink::streamTo(BlockConsumer consumer)
+{
+    consumer_ = std::move(consumer);
+    log_.clear();
+    log_.shrink_to_fit();
+}
+
+void OfflineSoundSink::submit(const ChipWrite& write)
+{
+    pending_.push_back(write);
+    if (!consumer_) {
+        log_.push_back(write);
+        return;
+    }
+    // Writes come in time order: nothing later can be due before this one,
+    // so every block that ends a look-ahead before it is final.
+    stream(Frames::fromMs(write.stampMs - originMs_) - AudioRenderer::kLookahead);
+}
+
+void OfflineSoundSink::stream(Frames upTo)
+{
+    while (renderer_.cursor() + Frames(kStreamBlock) <= upTo) {
+        block_.clear();
+        render(Frames(kStreamBlock), block_);
+        consumer_(block_.data(), block_.size());
+    }
+}
+
 void OfflineSoundSink::feed(int frames)
 {
     Frames horizon = renderer_.horizon(frames);
@@ -32,6 +60,15 @@ std::vector<float> OfflineSoundSink::renderUntil(TimeMs untilMs)
 {
     std::vector<float> out;
     Frames end = Frames::fromMs(untilMs - originMs_);
+    if (consumer_) {
+        stream(end);
+        if (end > renderer_.cursor()) {
+            block_.clear();
+            render(end - renderer_.cursor(), block_);
+            consumer_(block_.data(), block_.size());
+        }
+        return out;
+    }
     if (end > renderer_.cursor())
         render(end - renderer_.cursor(), out);
     return out;

@@ -1,5 +1,7 @@
 #include "platform/audio/WavFile.h"
 
+#include "platform/audio/WavStreamWriter.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -8,23 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-void put16(std::vector<uint8_t>& b, uint16_t v)
-{
-    b.push_back(uint8_t(v & 0xFF));
-    b.push_back(uint8_t(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(uint8_t((v >> (8 * i)) & 0xFF));
-}
-
-void putTag(std::vector<uint8_t>& b, const char* tag)
-{
-    b.insert(b.end(), tag, tag + 4);
-}
 
 uint32_t get32(const uint8_t* p)
 {
@@ -40,52 +25,12 @@ uint16_t get16(const uint8_t* p)
 
 std::optional<std::string> WriteWavFile(const std::string& path, const std::vector<float>& samples)
 {
-    const uint32_t dataBytes = uint32_t(samples.size() * 2);
-    std::vector<uint8_t> bytes;
-    bytes.reserve(44 + dataBytes);
-    putTag(bytes, "RIFF");
-    put32(bytes, 36 + dataBytes);
-    putTag(bytes, "WAVE");
-    putTag(bytes, "fmt ");
-    put32(bytes, 16);
-    put16(bytes, 1);                       // PCM
-    put16(bytes, 1);                       // mono
-    put32(bytes, kOutputRateHz);
-    put32(bytes, kOutputRateHz * 2);       // bytes per second
-    put16(bytes, 2);                       // bytes per frame
-    put16(bytes, 16);
-    putTag(bytes, "data");
-    put32(bytes, dataBytes);
-    for (float s : samples) {
-        float clipped = std::fmax(-1.0f, std::fmin(1.0f, s));
-        auto v = int16_t(std::lrint(clipped * 32767.0f));
-        put16(bytes, uint16_t(v));
-    }
-
-    std::string temp = path + ".part";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        return "cannot write " + path + ": " + std::strerror(errno);
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    int savedErrno = errno;
-    ok = (std::fflush(f) == 0) && ok;
-    if (ok && fsync(fileno(f)) != 0)
-        ok = false;
-    if (!ok)
-        savedErrno = errno;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        std::remove(temp.c_str());
-        return "cannot write " + path + ": " + std::strerror(savedErrno);
-    }
-    return std::nullopt;
+    WavStreamWriter writer(path);
+    if (auto error = writer.open(samples.size()))
+        return error;
+    if (auto error = writer.write(samples.data(), samples.size()))
+        return error;
+    return writer.finish();
 }
 
 std::optional<WavContents> ReadWavFile(const std::string& path)

@@ -8,8 +8,9 @@
 #include <vector>
 
 /// Writes `samples` (full scale ±1.0, clipped beyond) as a WAV file. The file
-/// appears complete or not at all: it is written under a temporary name next
-/// to `path` and renamed when everything is on disk. Returns an error text
+/// appears complete or not at all: it is written under a unique temporary name
+/// next to `path` and renamed when everything is on disk (see
+/// WavStreamWriter, which long renders use directly). Returns an error text
 /// (naming the file and the cause) on failure.
 std::optional<std::string> WriteWavFile(const std::string& path, const std::vector<float>& samples);
 

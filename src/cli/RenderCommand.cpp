@@ -1,0 +1,241 @@
+#include "cli/RenderCommand.h"
+
+#include "cli/RenderText.h"
+
+#include "engine/MorseEngine.h"
+#include "platform/VirtualTimerService.h"
+#include "platform/audio/EmulatedPc.h"
+#include "platform/audio/OfflineSoundSink.h"
+#include "platform/audio/WavStreamWriter.h"
+
+#include <QByteArray>
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kBadInput = 2;
+
+// After the last tone-off the file goes on long enough for a slow release to
+// be heard fading.
+constexpr TimeMs kTailMs = 300;
+
+int badInput(const std::string& message)
+{
+    std::cerr << "quillbox-cli: " << message << "\n";
+    return kBadInput;
+}
+
+// --- Ctrl+C and kill during a render --------------------------------------
+//
+// The temporary file of the render in progress. A signal handler can only
+// reach what is global; the path is written with the signals blocked, so the
+// handler never sees half of it.
+char gTemporaryPath[PATH_MAX] = {};
+
+void removeTemporaryAndDie(int signal)
+{
+    if (gTemporaryPath[0] != '\0')
+        ::unlink(gTemporaryPath);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+class TemporaryFileGuard {
+public:
+    TemporaryFileGuard()
+    {
+        struct sigaction action {};
+        action.sa_handler = removeTemporaryAndDie;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &savedInt_);
+        sigaction(SIGTERM, &action, &savedTerm_);
+    }
+    ~TemporaryFileGuard()
+    {
+        set({});
+        sigaction(SIGINT, &savedInt_, nullptr);
+        sigaction(SIGTERM, &savedTerm_, nullptr);
+    }
+    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
+    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
+
+    void set(const std::string& path)
+    {
+        sigset_t block, old;
+        sigemptyset(&block);
+        sigaddset(&block, SIGINT);
+        sigaddset(&block, SIGTERM);
+        sigprocmask(SIG_BLOCK, &block, &old);
+        std::strncpy(gTemporaryPath, path.c_str(), sizeof gTemporaryPath - 1);
+        gTemporaryPath[sizeof gTemporaryPath - 1] = '\0';
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+    }
+
+private:
+    struct sigaction savedInt_ {};
+    struct sigaction savedTerm_ {};
+};
+
+// QUILLBOX_RENDER_STOP_AT=<step> (tests): the render sends itself SIGTERM, or
+// the signal named by QUILLBOX_RENDER_STOP_SIGNAL (INT, TERM), at that step of
+// its file.
+std::optional<RenderFileStep> stopStepFromEnvironment()
+{
+    const char* at = std::getenv("QUILLBOX_RENDER_STOP_AT");
+    if (!at)
+        return std::nullopt;
+    const std::pair<const char*, RenderFileStep> steps[] = {
+        {"TemporaryCreated", RenderFileStep::TemporaryCreated},
+        {"FirstBlockWritten", RenderFileStep::FirstBlockWritten},
+        {"AllWritten", RenderFileStep::AllWritten},
+        {"Synced", RenderFileStep::Synced},
+        {"Renamed", RenderFileStep::Renamed},
+    };
+    for (const auto& [name, step] : steps)
+        if (std::strcmp(at, name) == 0)
+            return step;
+    return std::nullopt;
+}
+
+// --- The keying -------------------------------------------------------------
+
+class DroppingSink final : public SoundSink {
+public:
+    void submit(const ChipWrite&) override {}
+};
+
+// Keys `text` through the engine, as the program keys it, into `sink`.
+// Returns the time the sound ends (with its tail) and the stream's origin.
+struct KeyedSpan {
+    TimeMs originMs;
+    TimeMs endMs;
+};
+
+KeyedSpan keyText(VirtualTimerService& timers, SoundSink& sink, const std::string& text,
+                  const RenderOptions& o, MorseEngine** engineOut = nullptr)
+{
+    EmulatedPc pc(timers, sink, EmulatedPc::kDefaultCardBase);
+    MorseEngine engine(timers, pc);
+    if (engineOut)
+        *engineOut = &engine;
+    engine.fixedHost.rhythm = o.rhythm;
+    engine.fixedHost.toneHz = int16_t(o.sound.toneHz);
+    engine.state.toneHz = int16_t(o.sound.toneHz);
+
+    // As at the program's start: the synthesiser on the card's base, reset,
+    // detected and loaded.
+    const TimeMs origin = timers.nowMs();
+    engine.tone.settleCardAddress({});
+    engine.tone.InitSynth();
+    engine.tone.ComputeFmFrequency(o.sound.toneHz);
+    engine.tone.ResetAndDetect();
+
+    engine.prepareProducer(o.speedBpm, o.sound);
+    uint16_t firstInterval = o.startSignal ? SendSequencer::kRunStartIntervalMs
+                                           : SendSequencer::kListenStartIntervalMs;
+    engine.sequencer.KeyText(text, o.startSignal, firstInterval);
+    engine.tone.ToneOff();
+    if (engineOut)
+        *engineOut = nullptr;
+    return {origin, timers.nowMs() + kTailMs};
+}
+
+} // namespace
+
+int RunRender(const RenderOptions& o)
+{
+    // Characters without Morse code are skipped as the sequencer skips
+    // them, and named in one line.
+    const MorseTables tables;
+    RenderText prepared;
+    if (o.textFile) {
+        std::string error;
+        const std::optional<QByteArray> contents = readRenderTextFile(*o.textFile, error);
+        if (!contents)
+            return badInput(error);
+        prepared = renderTextFromFile(*contents, tables);
+    } else {
+        // Command-line text arrives in the locale's encoding, UTF-8 here.
+        prepared = renderTextFromArgument(*o.text, tables);
+    }
+    if (const std::string line = notKeyedMessage(prepared); !line.empty())
+        std::cerr << "quillbox-cli: " << line << "\n";
+    std::string text = std::move(prepared.bytes);
+    if (o.endSign)
+        text += " +";
+
+    // Keying alone costs next to nothing: a first pass finds the length of
+    // the sound, so that a render too long for a WAV file is refused before
+    // any file is made.
+    uint64_t frames = 0;
+    {
+        VirtualTimerService timers;
+        DroppingSink nothing;
+        KeyedSpan span = keyText(timers, nothing, text, o);
+        frames = uint64_t(Frames::fromMs(span.endMs - span.originMs).count());
+        if (!WavStreamWriter::fits(frames)) {
+            double hours = double(frames) / kOutputRateHz / 3600.0;
+            return badInput("the sound would last " + std::to_string(int(hours)) + " h "
+                            + std::to_string(int((hours - int(hours)) * 60.0))
+                            + " min, more than a WAV file holds (4 GB, 12 h 25 min); nothing written");
+        }
+    }
+
+    TemporaryFileGuard guard;
+    WavStreamWriter writer(o.outPath);
+    const std::optional<RenderFileStep> stopAt = stopStepFromEnvironment();
+    const char* stopSignal = std::getenv("QUILLBOX_RENDER_STOP_SIGNAL");
+    const int signalToSend = stopSignal && std::strcmp(stopSignal, "INT") == 0 ? SIGINT : SIGTERM;
+    writer.setProbe([&](RenderFileStep step) {
+        if (step == RenderFileStep::Renamed)
+            guard.set({});   // the file is the user's now
+        if (stopAt && *stopAt == step)
+            std::raise(signalToSend);
+    });
+    // Signals stay blocked from the creation of the file until its name is
+    // known to the handler.
+    {
+        sigset_t block, old;
+        sigemptyset(&block);
+        sigaddset(&block, SIGINT);
+        sigaddset(&block, SIGTERM);
+        sigprocmask(SIG_BLOCK, &block, &old);
+        std::optional<std::string> error = writer.open(frames);
+        if (!error)
+            guard.set(writer.temporaryPath());
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+        if (error)
+            return badInput(*error);
+    }
+
+    VirtualTimerService timers;
+    OfflineSoundSink sound(timers.nowMs());
+    std::optional<std::string> writeError;
+    MorseEngine* engine = nullptr;
+    sound.streamTo([&](const float* frames, size_t count) {
+        if (writeError)
+            return;
+        writeError = writer.write(frames, count);
+        if (writeError && engine)
+            engine->state.stopRequested = true;   // the rest need not be keyed
+    });
+    KeyedSpan span = keyText(timers, sound, text, o, &engine);
+    if (!writeError)
+        sound.renderUntil(span.endMs);
+    if (!writeError)
+        writeError = writer.finish();
+    if (writeError) {
+        writer.abandon();
+        guard.set({});
+        return badInput(*writeError);
+    }
+    return 0;
+}

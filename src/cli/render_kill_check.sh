@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Checks that quillbox-cli render, stopped by Ctrl+C or kill at each step of
+# writing its file, leaves no temporary file behind, never half a target, and
+# never touches a file of the user's named like the old temporary name.
+set -u
+CLI="$1"
+DIR=$(mktemp -d)
+trap 'rm -rf "$DIR"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+TEXT="cq cq de dl1abc dl1abc pse k"
+"$CLI" render --text "$TEXT" --bpm 300 --out "$DIR/reference.wav" || fail "the reference render failed"
+
+for sig in INT TERM; do
+  for step in TemporaryCreated FirstBlockWritten AllWritten Synced Renamed; do
+    for existing in none old; do
+      rm -f "$DIR"/out.wav "$DIR"/.out.wav.render-*
+      printf 'mine' > "$DIR/out.wav.part"
+      [ "$existing" = old ] && printf 'old contents' > "$DIR/out.wav"
+      # In a subshell, so that the shell's note of the killed job goes nowhere.
+      ( QUILLBOX_RENDER_STOP_AT=$step QUILLBOX_RENDER_STOP_SIGNAL=$sig \
+          "$CLI" render --text "$TEXT" --bpm 300 --out "$DIR/out.wav"; exit $? ) > /dev/null 2>&1
+      rc=$?
+      what="SIG$sig at $step ($existing target)"
+      [ $rc -ne 0 ] || fail "$what: the render was not stopped"
+      ls -a "$DIR" | grep -q '^\.out\.wav\.render-' && fail "$what: left its temporary file"
+      [ "$(cat "$DIR/out.wav.part")" = mine ] || fail "$what: touched the user's out.wav.part"
+      if [ "$step" = Renamed ]; then
+        cmp -s "$DIR/out.wav" "$DIR/reference.wav" || fail "$what: the finished file is not complete"
+      elif [ "$existing" = old ]; then
+        [ "$(cat "$DIR/out.wav")" = "old contents" ] || fail "$what: the old target was changed"
+      else
+        [ -e "$DIR/out.wav" ] && fail "$what: left a target behind"
+      fi
+    done
+  done
+done
+
+# Unstopped, the render leaves exactly the target and the user's file.
+rm -f "$DIR"/out.wav
+"$CLI" render --text "$TEXT" --bpm 300 --out "$DIR/out.wav" || fail "a plain render failed"
+[ "$(ls -A "$DIR" | sort | tr '\n' ' ')" = "out.wav out.wav.part reference.wav " ] \
+  || fail "a plain render left: $(ls -A "$DIR")"
+cmp -s "$DIR/out.wav" "$DIR/reference.wav" || fail "two renders of one text differ"
+
+# A target that is no regular file (a pipe to an encoder) is written straight
+# into, header first, and never replaced by a file.
+mkfifo "$DIR/pipe"
+cat "$DIR/pipe" > "$DIR/piped.wav" &
+reader=$!
+"$CLI" render --text "$TEXT" --bpm 300 --out "$DIR/pipe" || fail "a render into a pipe failed"
+wait $reader
+[ -p "$DIR/pipe" ] || fail "the pipe was replaced by a file"
+cmp -s "$DIR/piped.wav" "$DIR/reference.wav" || fail "the piped sound differs from the file"
+rm -f "$DIR/pipe" "$DIR/piped.wav"
+
+# A sound longer than a WAV file holds (4 GB) is refused in one line before
+# any file exists: 30 000 word spaces at 10 BpM last over 27 hours.
+head -c 30000 /dev/zero | tr '\0' ' ' > "$DIR/spaces.txt"
+printf 'e' >> "$DIR/spaces.txt"
+rm -f "$DIR/long.wav"
+"$CLI" render --text-file "$DIR/spaces.txt" --bpm 10 --out "$DIR/long.wav" > /dev/null 2> "$DIR/err"
+[ $? -eq 2 ] || fail "an over-long render: exit status is not 2"
+[ "$(wc -l < "$DIR/err")" -eq 1 ] || fail "an over-long render: not one line: $(cat "$DIR/err")"
+grep -q "4 GB" "$DIR/err" || fail "an over-long render does not name the limit: $(cat "$DIR/err")"
+ls -A "$DIR" | grep -q long && fail "an over-long render left a file"
+echo "quillbox-cli render: stopped renders leave nothing behind"

@@ -1,0 +1,167 @@
+#include "platform/audio/WavStreamWriter.h"
+
+#include "platform/audio/AudioFrames.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void put16(uint8_t* p, uint16_t v)
+{
+    p[0] = uint8_t(v & 0xFF);
+    p[1] = uint8_t(v >> 8);
+}
+
+void put32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t((v >> (8 * i)) & 0xFF);
+}
+
+// The 44-byte header of a 16-bit mono 48 kHz PCM file with `dataBytes` of samples.
+void header(uint8_t* h, uint32_t dataBytes)
+{
+    std::memcpy(h, "RIFF", 4);
+    put32(h + 4, 36 + dataBytes);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    put32(h + 16, 16);
+    put16(h + 20, 1);                      // PCM
+    put16(h + 22, 1);                      // mono
+    put32(h + 24, kOutputRateHz);
+    put32(h + 28, kOutputRateHz * 2);      // bytes per second
+    put16(h + 32, 2);                      // bytes per frame
+    put16(h + 34, 16);
+    std::memcpy(h + 36, "data", 4);
+    put32(h + 40, dataBytes);
+}
+
+} // namespace
+
+WavStreamWriter::WavStreamWriter(std::string targetPath, uint64_t maxDataBytes)
+    : target_(std::move(targetPath)), maxDataBytes_(std::min(maxDataBytes, kMaxDataBytes))
+{
+}
+
+WavStreamWriter::~WavStreamWriter()
+{
+    if (!finished_)
+        abandon();
+}
+
+std::optional<std::string> WavStreamWriter::failure(int error)
+{
+    abandon();
+    return "cannot write " + target_ + ": " + std::strerror(error);
+}
+
+std::optional<std::string> WavStreamWriter::open(uint64_t expectedFrames)
+{
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        file_ = std::fopen(target_.c_str(), "wb");
+        if (!file_)
+            return "cannot write " + target_ + ": " + std::strerror(errno);
+        direct_ = true;
+        uint8_t h[44];
+        header(h, uint32_t(std::min<uint64_t>(expectedFrames * 2, maxDataBytes_)));
+        if (std::fwrite(h, 1, sizeof h, file_) != sizeof h)
+            return failure(errno);
+        step(RenderFileStep::TemporaryCreated);
+        return std::nullopt;
+    }
+    size_t slash = target_.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    std::string pattern = dir + "." + name + ".render-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    int fd = mkostemp(buf.data(), O_CLOEXEC);
+    if (fd < 0)
+        return "cannot write " + target_ + ": " + std::strerror(errno);
+    tempPath_ = buf.data();
+    // The file gets the permissions a new file of the user's would get.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    file_ = fdopen(fd, "wb");
+    if (!file_) {
+        int e = errno;
+        close(fd);
+        return failure(e);
+    }
+    uint8_t h[44];
+    header(h, uint32_t(std::min<uint64_t>(expectedFrames * 2, maxDataBytes_)));
+    if (std::fwrite(h, 1, sizeof h, file_) != sizeof h)
+        return failure(errno);
+    step(RenderFileStep::TemporaryCreated);
+    return std::nullopt;
+}
+
+std::optional<std::string> WavStreamWriter::write(const float* samples, size_t count)
+{
+    if (!file_)
+        return "cannot write " + target_ + ": not open";
+    if (dataBytes_ + uint64_t(count) * 2 > maxDataBytes_) {
+        abandon();
+        return "the sound would pass the 4 GB limit of a WAV file; nothing written";
+    }
+    buffer_.resize(count * 2);
+    for (size_t i = 0; i < count; ++i) {
+        float clipped = std::fmax(-1.0f, std::fmin(1.0f, samples[i]));
+        put16(buffer_.data() + 2 * i, uint16_t(int16_t(std::lrint(clipped * 32767.0f))));
+    }
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+        return failure(errno);
+    bool first = dataBytes_ == 0 && count > 0;
+    dataBytes_ += uint64_t(count) * 2;
+    if (first)
+        step(RenderFileStep::FirstBlockWritten);
+    return std::nullopt;
+}
+
+std::optional<std::string> WavStreamWriter::finish()
+{
+    if (!file_)
+        return "cannot write " + target_ + ": not open";
+    step(RenderFileStep::AllWritten);
+    if (direct_) {
+        std::FILE* f = file_;
+        file_ = nullptr;
+        finished_ = true;
+        if (std::fclose(f) != 0)
+            return "cannot write " + target_ + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    uint8_t h[44];
+    header(h, uint32_t(dataBytes_));
+    if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0
+        || std::fwrite(h, 1, sizeof h, file_) != sizeof h || std::fflush(file_) != 0
+        || fsync(fileno(file_)) != 0)
+        return failure(errno);
+    std::FILE* f = file_;
+    file_ = nullptr;
+    if (std::fclose(f) != 0)
+        return failure(errno);
+    step(RenderFileStep::Synced);
+    if (std::rename(tempPath_.c_str(), target_.c_str()) != 0)
+        return failure(errno);
+    finished_ = true;
+    step(RenderFileStep::Renamed);
+    return std::nullopt;
+}
+
+void WavStreamWriter::abandon()
+{
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!tempPath_.empty() && !finished_ && !direct_)
+        ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+}

@@ -1,0 +1,79 @@
+#pragma once
+// A WAV file (16-bit PCM, mono, 48 kHz) written block by block, as a long
+// render goes: memory stays the size of one block whatever the length.
+//
+// The samples go to a temporary file beside the target, created exclusively
+// under a unique name (".<name>.render-XXXXXX"), so it never meets a file of
+// the user's. Only when every byte is on the disk is it renamed to the
+// target: the file appears complete or not at all. A render that would pass
+// the 4 GB the format's 32-bit sizes can describe is refused.
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// The steps of a render's file, in order, as a probe sees them.
+enum class RenderFileStep {
+    TemporaryCreated,   ///< the temporary file exists with a header
+    FirstBlockWritten,  ///< the first block of samples is in it
+    AllWritten,         ///< every sample is in it; the sizes are not yet filled in
+    Synced,             ///< sizes filled in, on the disk and closed, not yet renamed
+    Renamed,            ///< the target has its new contents
+};
+
+class WavStreamWriter {
+public:
+    /// The most sample bytes a WAV file can hold: its RIFF size (36 bytes of
+    /// header plus the data) must fit in 32 bits; whole frames only.
+    static constexpr uint64_t kMaxDataBytes = (0xFFFFFFFFull - 36) & ~uint64_t(1);
+
+    /// `maxDataBytes` below the format's own limit is for tests.
+    explicit WavStreamWriter(std::string targetPath, uint64_t maxDataBytes = kMaxDataBytes);
+    /// Removes the temporary file unless finish() succeeded.
+    ~WavStreamWriter();
+    WavStreamWriter(const WavStreamWriter&) = delete;
+    WavStreamWriter& operator=(const WavStreamWriter&) = delete;
+
+    /// Called at every step; tests use it to stop the process there.
+    void setProbe(std::function<void(RenderFileStep)> probe) { probe_ = std::move(probe); }
+
+    /// Whether `frames` frames fit into one WAV file.
+    static bool fits(uint64_t frames, uint64_t maxDataBytes = kMaxDataBytes) { return frames * 2 <= maxDataBytes; }
+
+    /// Creates the temporary file; `expectedFrames`, when known, goes into the
+    /// header at once. A target that exists and is not a regular file (a
+    /// pipe, /dev/null) is written straight, never replaced; its header must
+    /// then be right from the start. An error text (naming the file) on failure.
+    std::optional<std::string> open(uint64_t expectedFrames = 0);
+    /// Appends samples (full scale ±1.0, clipped beyond).
+    std::optional<std::string> write(const float* samples, size_t count);
+    /// Fills in the sizes, syncs and renames the file to the target.
+    std::optional<std::string> finish();
+    /// Removes the temporary file (after an error).
+    void abandon();
+
+    /// The temporary file's path once open() succeeded.
+    const std::string& temporaryPath() const { return tempPath_; }
+    uint64_t framesWritten() const { return dataBytes_ / 2; }
+
+private:
+    std::optional<std::string> failure(int error);
+    void step(RenderFileStep s)
+    {
+        if (probe_)
+            probe_(s);
+    }
+
+    std::string target_;
+    uint64_t maxDataBytes_;
+    std::string tempPath_;
+    std::FILE* file_ = nullptr;
+    uint64_t dataBytes_ = 0;
+    bool finished_ = false;
+    bool direct_ = false;         // writing straight into a target that is no regular file
+    std::vector<uint8_t> buffer_;
+    std::function<void(RenderFileStep)> probe_;
+};
