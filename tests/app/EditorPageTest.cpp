@@ -1,0 +1,291 @@
+// The page "Editor": its buttons follow the text, its options mirror the
+// main page's, loading counts lines and can be cancelled, adjusting rewrites
+// the text for keying, and typing ends a run.
+
+#include "TextDialogSupport.h"
+#include "WindowTestSupport.h"
+#include "app/PanelWidgets.h"
+#include "controls/TSpinSliderEdit.h"
+#include "support/Files.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+class EditorPageTest : public WindowTest {
+protected:
+    std::vector<QPushButton*> textButtons() const
+    {
+        return {window->btnEdiLoesch, window->btnEdiAnpass, window->btnEdiSpeich, window->btnEdiDruck};
+    }
+    bool allEnabled(bool on) const
+    {
+        for (QPushButton* b : textButtons())
+            if (b->isEnabled() != on)
+                return false;
+        return true;
+    }
+
+    /// Runs `step(k)` at the k-th message pump from now on (k = 1, 2, ...):
+    /// the loading and adjusting loops pump once a line, so this is what a
+    /// user sees and does while they work, line by line.
+    void atEveryPump(std::function<bool(int)> step)
+    {
+        auto pump = std::make_shared<std::function<void()>>();
+        auto count = std::make_shared<int>(0);
+        *pump = [this, step, pump, count] {
+            if (step(++*count))
+                timers.post(*pump);
+        };
+        timers.post(*pump);
+    }
+
+    /// Loads `path` through the open dialog.
+    void load(const QString& path)
+    {
+        TextDialogs dialogs{path};
+        auto answering = dialogs.start();
+        window->btnEdiLaden->click();
+    }
+};
+
+QByteArray numberedLines(int count)
+{
+    QByteArray text;
+    for (int i = 1; i <= count; ++i)
+        text += "zeile " + QByteArray::number(i) + "\r\n";
+    return text;
+}
+
+} // namespace
+
+TEST_F(EditorPageTest, TheButtonsAndTheLineCountFollowTheText)
+{
+    clickTab(2);
+    EXPECT_TRUE(allEnabled(false)) << "an empty field: Clear, Adjust, Save and Print are off";
+    EXPECT_EQ(window->lblZlZahl->text(), QStringLiteral("0"));
+
+    QTest::keyClicks(window->memEdit, QStringLiteral("cq cq de dl1abc"));
+    EXPECT_TRUE(window->editorChangedMark);
+    EXPECT_TRUE(allEnabled(true));
+    EXPECT_EQ(window->lblZlZahl->text(), QStringLiteral("1"));
+
+    // A paragraph longer than the field's 48 columns counts as its lines.
+    window->memEdit->setPlainText(QString(30, u'x') + QStringLiteral(" ") + QString(30, u'y') + QStringLiteral("\nz\n"));
+    EXPECT_EQ(window->lblZlZahl->text(), QStringLiteral("3"));
+
+    window->btnEdiLoesch->click();
+    EXPECT_EQ(window->memEdit->toPlainText(), QString());
+    EXPECT_TRUE(allEnabled(false));
+    EXPECT_EQ(window->lblZlZahl->text(), QStringLiteral("0"));
+    EXPECT_EQ(window->focusWidget(), window->memEdit);
+}
+
+TEST_F(EditorPageTest, EnteringThePageMirrorsThePlainTextOptions)
+{
+    window->rbtZufallsKlartext->setChecked(true);
+    window->ckbFilter->setChecked(true);
+    window->rbtNormal->setEnabled(false);
+    clickTab(2);
+    EXPECT_TRUE(window->rbtEdiZufall->isChecked());
+    EXPECT_FALSE(window->rbtEdiNormal->isChecked());
+    EXPECT_TRUE(window->ckbEdiFilter->isChecked());
+    EXPECT_FALSE(window->rbtEdiNormal->isEnabled());
+    EXPECT_TRUE(window->rbtEdiZufall->isEnabled());
+    EXPECT_EQ(window->focusWidget(), window->memEdit);
+}
+
+TEST_F(EditorPageTest, TheEditorsOptionsSetTheMainPagesOptions)
+{
+    clickTab(2);
+    window->wordListStale = false;
+    QTest::mouseClick(window->rbtEdiZufall, Qt::LeftButton);
+    EXPECT_TRUE(window->rbtZufallsKlartext->isChecked());
+    QTest::mouseClick(window->rbtEdiNormal, Qt::LeftButton);
+    EXPECT_TRUE(window->rbtNormal->isChecked());
+
+    QTest::mouseClick(window->ckbEdiFilter, Qt::LeftButton);
+    EXPECT_TRUE(window->ckbFilter->isChecked());
+    EXPECT_TRUE(window->wordListStale) << "the filter's own handler ran";
+    QTest::mouseClick(window->ckbEdiFilter, Qt::LeftButton);
+    EXPECT_FALSE(window->ckbFilter->isChecked());
+}
+
+TEST_F(EditorPageTest, LoadingCutsLongLinesAndMakesTheFileThePracticeFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lang.txt");
+    ASSERT_TRUE(writeAll(path, "kurz\r\n" + QByteArray(300, 'x') + "\r\nM\xFCnchen\r\n"));
+    clickTab(2);
+    load(path);
+    // Windows-1252 umlauts (the file is not UTF-8); the long line keeps 255
+    // characters, which the field shows as six lines of 48 and one of 15.
+    EXPECT_EQ(window->memEdit->toPlainText(),
+              QStringLiteral("kurz\n") + QString(255, u'x') + QStringLiteral("\nM\u00FCnchen"));
+    EXPECT_EQ(window->lblZlZahl->text(), QStringLiteral("8"));
+    EXPECT_EQ(window->practiceFileName, path);
+    EXPECT_EQ(window->pnlDateiName->text(), QStringLiteral("lang.txt"));
+    EXPECT_FALSE(window->lblQRX->isVisible());
+    EXPECT_FALSE(window->btnEdiAbbruch->isEnabled());
+    EXPECT_TRUE(window->tabTabSet->isEnabled());
+    EXPECT_TRUE(window->btnStart->isEnabled());
+    EXPECT_TRUE(window->btnExit->isEnabled());
+    EXPECT_TRUE(window->rbtKlartext->isEnabled()) << "the run controls are unlocked again";
+    EXPECT_TRUE(allEnabled(true));
+}
+
+TEST_F(EditorPageTest, WhileLoadingTheCounterMovesAndEscCancelsKeepingTheText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lines.txt");
+    ASSERT_TRUE(writeAll(path, numberedLines(100)));
+    window->memEdit->setPlainText(QStringLiteral("the text before"));
+    clickTab(2);
+
+    // Pump 1 is the one before the first line; pump k + 1 follows line k.
+    std::vector<QString> counts;
+    bool lockedWhileLoading = false;
+    atEveryPump([&](int pump) {
+        counts.push_back(window->lblZlZahl->text());
+        if (pump == 2)
+            lockedWhileLoading = window->lblQRX->isVisible() && !window->tabTabSet->isEnabled()
+                                 && !window->btnStart->isEnabled() && window->btnEdiAbbruch->isEnabled();
+        if (pump == 26) {   // after line 25
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+            return false;
+        }
+        return true;
+    });
+    load(path);
+
+    EXPECT_TRUE(lockedWhileLoading);
+    // counts[k] is what the counter showed after line k: the old count
+    // until the tenth line, then every ten lines the lines read.
+    EXPECT_EQ(counts[9], QStringLiteral("1"));
+    EXPECT_EQ(counts[10], QStringLiteral("10"));
+    EXPECT_EQ(counts[19], QStringLiteral("10"));
+    EXPECT_EQ(counts[20], QStringLiteral("20"));
+    EXPECT_EQ(window->memEdit->toPlainText(), QStringLiteral("the text before"));
+    EXPECT_EQ(window->lblZlZahl->text(), QStringLiteral("20"));
+    EXPECT_FALSE(window->editorCancelMark);
+    EXPECT_FALSE(window->lblQRX->isVisible());
+    EXPECT_TRUE(window->tabTabSet->isEnabled());
+    EXPECT_TRUE(window->btnStart->isEnabled());
+    EXPECT_FALSE(window->btnEdiAbbruch->isEnabled());
+}
+
+TEST_F(EditorPageTest, ATenMegabyteFileKeepsTheWindowAliveAndCanBeCancelled)
+{
+    // 10 MB in 220 000 lines; cancelled after 150 000 of them.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.txt");
+    QByteArray line = "the quick brown fox jumps over the lazy dog 0123\r\n";
+    QByteArray big;
+    big.reserve(220000 * line.size());
+    for (int i = 0; i < 220000; ++i)
+        big += line;
+    ASSERT_GE(big.size(), 10 * 1000 * 1000);
+    ASSERT_TRUE(writeAll(path, big));
+    clickTab(2);
+
+    int pumps = 0;
+    int countRises = 0;
+    QString lastCount = window->lblZlZahl->text();
+    atEveryPump([&](int pump) {
+        pumps = pump;
+        if (window->lblZlZahl->text() != lastCount) {
+            lastCount = window->lblZlZahl->text();
+            ++countRises;
+        }
+        if (pump == 150001) {
+            window->btnEdiAbbruch->click();
+            return false;
+        }
+        return true;
+    });
+    load(path);
+    EXPECT_EQ(pumps, 150001) << "the window pumped once a line";
+    EXPECT_EQ(countRises, 15000) << "the counter moved every ten lines";
+    EXPECT_EQ(window->lblZlZahl->text(), QStringLiteral("150000"));
+    EXPECT_EQ(window->memEdit->toPlainText(), QString());
+}
+
+TEST_F(EditorPageTest, AFileThatDoesNotExistIsTakenAsNameOnly)
+{
+    QTemporaryDir dir;
+    window->memEdit->setPlainText(QStringLiteral("stays"));
+    clickTab(2);
+    // The dialog only offers existing files; a name that vanished in between
+    // is what reaches the handler then.
+    TextDialogs dialogs{dir.filePath("gone.txt")};
+    ASSERT_TRUE(writeAll(dir.filePath("gone.txt"), "x"));
+    QObject::connect(window->dlgOpen(), &QFileDialog::accepted, [&] { QFile::remove(dir.filePath("gone.txt")); });
+    auto answering = dialogs.start();
+    window->btnEdiLaden->click();
+    EXPECT_EQ(window->memEdit->toPlainText(), QStringLiteral("stays"));
+    EXPECT_EQ(window->pnlDateiName->text(), QStringLiteral("gone.txt"));
+    EXPECT_TRUE(window->tabTabSet->isEnabled());
+}
+
+TEST_F(EditorPageTest, AdjustRewritesEveryLineForKeying)
+{
+    window->memEdit->setPlainText(QStringLiteral("a=b;c_d\n\n(((\nHallo, wie geht's? -- Gut!\naaaa    bbbb"));
+    clickTab(2);
+    window->btnEdiAnpass->click();
+    EXPECT_EQ(window->memEdit->toPlainText(),
+              QStringLiteral("a = b, c = d\nHallo,  wie gehts?  =  =  Gut. \naa  bb"));
+    EXPECT_EQ(window->lblZlZahl->text(), QStringLiteral("3"));
+    EXPECT_FALSE(window->lblQRX->isVisible());
+    EXPECT_TRUE(window->btnStart->isEnabled());
+    EXPECT_TRUE(window->rbtKlartext->isEnabled());
+    EXPECT_FALSE(window->btnEdiAbbruch->isEnabled());
+}
+
+TEST_F(EditorPageTest, CancellingAdjustLeavesTheText)
+{
+    const QString text = QStringLiteral("a=b\nc;d\ne_f");
+    window->memEdit->setPlainText(text);
+    clickTab(2);
+    atEveryPump([&](int pump) {
+        if (pump == 3) {   // the loop's second line
+            window->btnEdiAbbruch->click();
+            return false;
+        }
+        return true;
+    });
+    window->btnEdiAnpass->click();
+    EXPECT_EQ(window->memEdit->toPlainText(), text);
+    EXPECT_FALSE(window->editorCancelMark);
+    EXPECT_FALSE(window->btnEdiAbbruch->isEnabled());
+    EXPECT_TRUE(window->btnStart->isEnabled());
+}
+
+TEST_F(EditorPageTest, TypingInTheEditorStopsAPlainTextRun)
+{
+    window->frameMarks.ready = true;
+    window->spnBpm->setValue(60);
+    window->spnGruppenZahl->setValue(60);
+    window->ckbBlaster->setChecked(false);
+    clickTab(2);
+    QTest::keyClicks(window->memEdit, QStringLiteral("eee eee eee eee eee"));
+    window->rbtKlartext->setChecked(true);
+    const TimeMs start = timers.nowMs();
+    timers.callAt(start + 4000, [this] { QTest::keyClicks(window->memEdit, QStringLiteral("x")); });
+    QTest::mouseClick(window->btnStart, Qt::LeftButton);
+    // The run ends with the element being keyed, not after its 60 seconds.
+    EXPECT_GE(timers.nowMs() - start, 4000);
+    EXPECT_LE(timers.nowMs() - start, 4300) << "the run ended when the text changed";
+    EXPECT_EQ(window->runState, RunState::Idle);
+    EXPECT_TRUE(window->btnStart->isEnabled());
+    const std::string log = window->checkLog.text();
+    EXPECT_EQ(log.rfind("eee e", 0), 0u) << "[" << log << "]";   // keyed from the first word
+    EXPECT_EQ(log.find("[AR]"), std::string::npos) << "stopped, not ended";
+}
