@@ -4,14 +4,16 @@
 
 #include <map>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
-// The event that wakes the reading thread when the input is closed.
-Uint32 wakeEventType()
-{
-    static const Uint32 type = SDL_RegisterEvents(1);
-    return type;
-}
+// How often the thread looks at the joysticks. SDL 2 stamps an event when it
+// reads it, so this is also the resolution of the edges' times; 2 ms is far
+// below the shortest element keyed by hand, and keeps the idle cost low
+// (waiting in SDL_WaitEvent looks every millisecond and costs twice as much).
+constexpr auto kPollInterval = std::chrono::milliseconds(2);
 
 } // namespace
 
@@ -42,9 +44,6 @@ void JoystickKeyInput::close()
     if (!thread_.joinable())
         return;
     stop_ = true;
-    SDL_Event wake{};
-    wake.type = wakeEventType();
-    SDL_PushEvent(&wake);
     thread_.join();
 }
 
@@ -57,7 +56,6 @@ void JoystickKeyInput::run(KeyInputReceiver& receiver, std::atomic<int>& started
         started.notify_all();
         return;
     }
-    wakeEventType();
     std::map<SDL_JoystickID, SDL_Joystick*> open;
     auto openIndex = [&open](int index) {
         if (SDL_Joystick* j = SDL_JoystickOpen(index))
@@ -80,10 +78,13 @@ void JoystickKeyInput::run(KeyInputReceiver& receiver, std::atomic<int>& started
 
     bool lost = false;
     int downCount = 0;   // button 1 held on this many joysticks
-    while (!stop_) {
+    while (!stop_ && !lost) {
+        SDL_JoystickUpdate();
         SDL_Event event;
-        if (!SDL_WaitEvent(&event))
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_JOYAXISMOTION, SDL_JOYDEVICEREMOVED) < 1) {
+            std::this_thread::sleep_for(kPollInterval);
             continue;
+        }
         switch (event.type) {
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP: {
@@ -115,8 +116,6 @@ void JoystickKeyInput::run(KeyInputReceiver& receiver, std::atomic<int>& started
         default:
             break;
         }
-        if (lost)
-            break;
     }
     for (auto& [id, j] : open)
         SDL_JoystickClose(j);
