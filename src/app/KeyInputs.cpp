@@ -104,7 +104,10 @@ bool KeyInputs::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void KeyInputs::mouseKey(bool down) { hub_.setKey(KeySource::Mouse, down, timers_.nowMs()); }
+void KeyInputs::mouseKey(bool down, quint64 stampMs)
+{
+    hub_.setKey(KeySource::Mouse, down, mouseTimes_.eventTime(stampMs, timers_.nowMs()));
+}
 
 void KeyInputs::apply(const KeyInputSettings& settings)
 {

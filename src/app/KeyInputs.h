@@ -73,8 +73,9 @@ public:
     /// The factory of the program: the real devices.
     static std::unique_ptr<KeyInputDevice> makeDevice(const KeyInputSettings& settings, const KeyInputClock& clock);
 
-    /// The mouse on the key picture, pressed or released now.
-    void mouseKey(bool down);
+    /// The mouse on the key picture pressed or released; `stampMs` is the
+    /// event's own time stamp (0: none, then it happened now).
+    void mouseKey(bool down, quint64 stampMs);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,5 +89,6 @@ private:
     KeyInputClock deviceClock_;
     KeyInputSettings settings_;
     DeviceFactory factory_;
+    EventTimeMapper mouseTimes_;
     bool applied_ = false;
 };

@@ -61,13 +61,13 @@ void TKeyPicture::paintEvent(QPaintEvent*)
 void TKeyPicture::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        emit keyMouse(true);
+        emit keyMouse(true, event->timestamp());
     QWidget::mousePressEvent(event);
 }
 
 void TKeyPicture::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        emit keyMouse(false);
+        emit keyMouse(false, event->timestamp());
     QWidget::mouseReleaseEvent(event);
 }

@@ -50,8 +50,9 @@ public:
     const QImage& picture() const { return picture_; }
 
 signals:
-    /// Left mouse button pressed or released on the picture.
-    void keyMouse(bool down);
+    /// Left mouse button pressed or released on the picture; `stampMs` is
+    /// the window system's time stamp of the event (0: none).
+    void keyMouse(bool down, quint64 stampMs);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -46,6 +46,17 @@ protected:
         QCoreApplication::sendEvent(to, &event);
     }
 
+    /// The left button on the key picture, likewise with its own stamp.
+    void sendMouse(QEvent::Type type, quint64 stampMs = 0)
+    {
+        TKeyPicture* picture = window->Image1;
+        const QPointF at(50, 30);
+        QMouseEvent event(type, at, picture->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        event.setTimestamp(stampMs);
+        QCoreApplication::sendEvent(picture, &event);
+    }
+
     /// Runs `action` at virtual time `atMs`.
     void at(TimeMs atMs, std::function<void()> action)
     {
@@ -121,16 +132,22 @@ TEST_F(WindowKeyInputTest, AChosenPlainKeyIsTakenFromTheWindowAModifierIsNot)
 
 TEST_F(WindowKeyInputTest, TheMouseOnTheKeyPictureKeysAndMergesWithTheKeyboard)
 {
-    TKeyPicture* picture = window->Image1;
-    at(1000, [&] { QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(50, 30)); });
-    at(1080, [&] { QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(50, 30)); });
+    // Stamped by the window system: the release arrives 40 ms late.
+    at(1000, [&] { sendMouse(QEvent::MouseButtonPress, 90'000); });
+    at(1120, [&] { sendMouse(QEvent::MouseButtonRelease, 90'080); });
     // Ctrl held while the mouse presses and lets go: one long mark.
     at(1200, [&] { sendKey(nativeWindow(), QEvent::KeyPress, Qt::Key_Control); });
-    at(1250, [&] { QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(50, 30)); });
-    at(1300, [&] { QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(50, 30)); });
+    at(1250, [&] { sendMouse(QEvent::MouseButtonPress); });
+    at(1300, [&] { sendMouse(QEvent::MouseButtonRelease); });
     at(1400, [&] { sendKey(nativeWindow(), QEvent::KeyRelease, Qt::Key_Control); });
+    // The real click of QTest reaches the hub too.
+    at(1500, [&] { QTest::mouseClick(window->Image1, Qt::LeftButton, {}, QPoint(50, 30)); });
 
-    EXPECT_EQ(edges, (std::vector<Edge>{{true, 1000}, {false, 1080}, {true, 1200}, {false, 1400}}));
+    ASSERT_EQ(edges.size(), 6u);
+    EXPECT_EQ(std::vector<Edge>(edges.begin(), edges.begin() + 4),
+              (std::vector<Edge>{{true, 1000}, {false, 1080}, {true, 1200}, {false, 1400}}));
+    EXPECT_TRUE(edges[4].down);
+    EXPECT_FALSE(edges[5].down);
 }
 
 TEST(KeyboardKeyNames, NamesReadBackAsTheirKeys)
