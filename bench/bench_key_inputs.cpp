@@ -115,6 +115,7 @@ void wakeFloor(double seconds)
 void joystick(double seconds)
 {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
         std::printf("gamepad: SDL unavailable (%s)\n", SDL_GetError());
         return;

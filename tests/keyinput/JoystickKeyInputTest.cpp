@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
 
 namespace {
@@ -145,4 +146,28 @@ TEST_F(JoystickTest, UnpluggingTheGamepadLosesTheInputAndItOpensAgainWhenBack)
     ASSERT_TRUE(input.open(recorder, reason)) << reason;
     button(0, true);
     ASSERT_TRUE(recorder.waitFor([&] { return recorder.edges.size() == 2; }));
+}
+
+// SDL takes SIGINT and SIGTERM for itself unless told not to; the program
+// must stay stoppable with the gamepad input in use.
+TEST(JoystickKeyInputSignals, SdlLeavesTheProgramsSignalsAlone)
+{
+    if (SDL_WasInit(0) != 0)
+        GTEST_SKIP() << "SDL is already running in this process";
+    SDL_ResetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
+    struct sigaction before {};
+    sigaction(SIGTERM, nullptr, &before);
+
+    TestClock clock;
+    Recorder recorder;
+    JoystickKeyInput input(clock.clock());
+    std::string reason;
+    input.open(recorder, reason);   // no joystick: it starts SDL and stops it again
+    input.close();
+
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    struct sigaction during {};
+    sigaction(SIGTERM, nullptr, &during);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    EXPECT_EQ(during.sa_handler, before.sa_handler) << "SDL installed its own SIGTERM handler";
 }

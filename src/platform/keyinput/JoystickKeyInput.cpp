@@ -21,7 +21,7 @@ JoystickKeyInput::JoystickKeyInput(KeyInputClock clock) : clock_(std::move(clock
 
 JoystickKeyInput::~JoystickKeyInput() { close(); }
 
-std::string JoystickKeyInput::description() const { return name_.empty() ? "joystick" : name_; }
+std::string JoystickKeyInput::description() const { return name_.empty() ? "Joystick" : name_; }
 
 bool JoystickKeyInput::open(KeyInputReceiver& receiver, std::string& reason)
 {
@@ -50,6 +50,9 @@ void JoystickKeyInput::close()
 void JoystickKeyInput::run(KeyInputReceiver& receiver, std::atomic<int>& started, std::string& reason)
 {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // SDL would otherwise take SIGINT and SIGTERM for itself and turn them
+    // into events nobody reads: the program could no longer be ended.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
         reason = std::string("SDL: ") + SDL_GetError();
         started = -1;
@@ -70,7 +73,7 @@ void JoystickKeyInput::run(KeyInputReceiver& receiver, std::atomic<int>& started
         started.notify_all();
         return;
     }
-    name_ = SDL_JoystickName(open.begin()->second) ? SDL_JoystickName(open.begin()->second) : "joystick";
+    name_ = SDL_JoystickName(open.begin()->second) ? SDL_JoystickName(open.begin()->second) : "Joystick";
     // The devices that were there before are announced again as added.
     SDL_FlushEvent(SDL_JOYDEVICEADDED);
     started = 1;
