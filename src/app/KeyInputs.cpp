@@ -10,6 +10,7 @@
 #include "platform/keyinput/TtyModemLines.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace {
@@ -84,13 +85,27 @@ KeyInputs::KeyInputs(TimerService& timers, PortBus& bus, QWidget* window)
     // The keyboard watcher sits on the window's native window, which exists
     // once the window is shown.
     window_->installEventFilter(this);
-    if (window_->windowHandle())
-        keyboard_.watch(window_->windowHandle());
+    watch();
+}
+
+void KeyInputs::watch()
+{
+    QWindow* native = window_->windowHandle();
+    if (!native || native == native_)
+        return;
+    if (native_)
+        native_->removeEventFilter(this);
+    releaseMouse();
+    native_ = native;
+    native_->installEventFilter(this);
+    keyboard_.watch(native);
 }
 
 KeyInputs::~KeyInputs()
 {
     window_->removeEventFilter(this);
+    if (native_)
+        native_->removeEventFilter(this);
     // The window is being taken down: nothing of it may hear the last state.
     connection_.blockSignals(true);
     connection_.setDevice(nullptr);
@@ -98,10 +113,52 @@ KeyInputs::~KeyInputs()
 
 bool KeyInputs::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window_ && (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)
-        && window_->windowHandle())
-        keyboard_.watch(window_->windowHandle());
+    if (watched == window_ && (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange))
+        watch();
+    else if (watched == native_)
+        mouseEvent(event);
     return false;
+}
+
+bool KeyInputs::mouseEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || !picture_ || !picture_->isVisible() || mouseDown_)
+            return false;
+        const QPoint at = picture_->mapFrom(window_, mouse->position().toPoint());
+        if (!picture_->rect().contains(at))
+            return false;
+        mouseDown_ = true;
+        mouseKey(true, mouse->timestamp());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || !mouseDown_)
+            return false;
+        // Let go anywhere: the key comes up.
+        mouseDown_ = false;
+        mouseKey(false, mouse->timestamp());
+        return true;
+    }
+    case QEvent::FocusOut:
+    case QEvent::Hide:
+        releaseMouse();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void KeyInputs::releaseMouse()
+{
+    if (!mouseDown_)
+        return;
+    mouseDown_ = false;
+    mouseKey(false, 0);
 }
 
 void KeyInputs::mouseKey(bool down, quint64 stampMs)

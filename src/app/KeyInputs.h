@@ -11,6 +11,8 @@
 #include "platform/keyinput/KeyboardKeyInput.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 #include <QString>
 
 #include <functional>
@@ -73,6 +75,11 @@ public:
     /// The factory of the program: the real devices.
     static std::unique_ptr<KeyInputDevice> makeDevice(const KeyInputSettings& settings, const KeyInputClock& clock);
 
+    /// The picture the mouse keys on. Its presses are taken from the native
+    /// window before any widget sees them, so the picture keys even while
+    /// its panel is disabled (as it is in send mode).
+    void setKeyPicture(QWidget* picture) { picture_ = picture; }
+
     /// The mouse on the key picture pressed or released; `stampMs` is the
     /// event's own time stamp (0: none, then it happened now).
     void mouseKey(bool down, quint64 stampMs);
@@ -81,8 +88,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void watch();
+    bool mouseEvent(QEvent* event);
+    void releaseMouse();
+
     TimerService& timers_;
     QWidget* window_;
+    QWidget* picture_ = nullptr;
+    QPointer<QWindow> native_;
+    bool mouseDown_ = false;
     KeyInputHub hub_;
     KeyboardKeyInput keyboard_;
     KeyInputConnection connection_;

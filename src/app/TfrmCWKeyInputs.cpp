@@ -31,7 +31,7 @@ KeyInputHub& TfrmCW::keyInputHub() { return keyInputs_->hub(); }
 void TfrmCW::createKeyInputs()
 {
     keyInputs_ = new KeyInputs(timers_, bus_, this);
-    connect(Image1, &TKeyPicture::keyMouse, keyInputs_, &KeyInputs::mouseKey);
+    keyInputs_->setKeyPicture(Image1);
 
     // The chooser shares the row of the connection note.
     QWidget* page = lblGebeWarnung->parentWidget();

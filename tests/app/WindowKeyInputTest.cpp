@@ -46,15 +46,15 @@ protected:
         QCoreApplication::sendEvent(to, &event);
     }
 
-    /// The left button on the key picture, likewise with its own stamp.
-    void sendMouse(QEvent::Type type, quint64 stampMs = 0)
+    /// The left button at `onPicture` (a point of the key picture), as the
+    /// window system delivers it to the native window, with its own stamp.
+    void sendMouse(QEvent::Type type, quint64 stampMs = 0, QPoint onPicture = {50, 30})
     {
-        TKeyPicture* picture = window->Image1;
-        const QPointF at(50, 30);
-        QMouseEvent event(type, at, picture->mapToGlobal(at), Qt::LeftButton,
+        const QPointF at = window->Image1->mapTo(window.get(), QPointF(onPicture));
+        QMouseEvent event(type, at, window->mapToGlobal(at), Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         event.setTimestamp(stampMs);
-        QCoreApplication::sendEvent(picture, &event);
+        QCoreApplication::sendEvent(nativeWindow(), &event);
     }
 
     /// Runs `action` at virtual time `atMs`.
@@ -140,14 +140,24 @@ TEST_F(WindowKeyInputTest, TheMouseOnTheKeyPictureKeysAndMergesWithTheKeyboard)
     at(1250, [&] { sendMouse(QEvent::MouseButtonPress); });
     at(1300, [&] { sendMouse(QEvent::MouseButtonRelease); });
     at(1400, [&] { sendKey(nativeWindow(), QEvent::KeyRelease, Qt::Key_Control); });
-    // The real click of QTest reaches the hub too.
-    at(1500, [&] { QTest::mouseClick(window->Image1, Qt::LeftButton, {}, QPoint(50, 30)); });
+    // A press beside the picture keys nothing; one on it that is let go
+    // beside it keys until then.
+    at(1500, [&] { sendMouse(QEvent::MouseButtonPress, 0, {-20, 30}); });
+    at(1550, [&] { sendMouse(QEvent::MouseButtonRelease, 0, {-20, 30}); });
+    at(1600, [&] { sendMouse(QEvent::MouseButtonPress); });
+    at(1650, [&] { sendMouse(QEvent::MouseButtonRelease, 0, {200, 200}); });
+    // The real click of QTest on the native window reaches the hub too.
+    at(1700, [&] {
+        QTest::mouseClick(nativeWindow(), Qt::LeftButton, {}, window->Image1->mapTo(window.get(), QPoint(50, 30)));
+    });
 
-    ASSERT_EQ(edges.size(), 6u);
+    ASSERT_EQ(edges.size(), 8u);
     EXPECT_EQ(std::vector<Edge>(edges.begin(), edges.begin() + 4),
               (std::vector<Edge>{{true, 1000}, {false, 1080}, {true, 1200}, {false, 1400}}));
-    EXPECT_TRUE(edges[4].down);
-    EXPECT_FALSE(edges[5].down);
+    EXPECT_EQ(edges[4], (Edge{true, 1600}));
+    EXPECT_EQ(edges[5], (Edge{false, 1650}));
+    EXPECT_TRUE(edges[6].down);
+    EXPECT_FALSE(edges[7].down);
 }
 
 TEST(KeyboardKeyNames, NamesReadBackAsTheirKeys)

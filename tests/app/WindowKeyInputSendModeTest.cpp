@@ -1,0 +1,138 @@
+// Send mode keyed the way a user keys it: a keyboard key and the mouse on the
+// key picture through the real window, and an adapter chosen on the page.
+// The keyed run shows exactly the marks and gaps that were keyed.
+
+#include "WindowTestSupport.h"
+
+#include "app/KeyInputs.h"
+#include "app/KeyPicture.h"
+#include "app/PanelWidgets.h"
+#include "keying/KeyedRun.h"
+#include "platform/keyinput/KeyInputDevice.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// E (100 ms mark), T (300 ms mark) at 60 BpM, then a pause of 900 ms (below
+// the cap of seven thresholds the decoder has adapted to by then).
+const std::vector<int32_t> kEandT{0, 100, 300, 300, 900, 900};
+
+class KeyedSendModeTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        clickTab(4);
+    }
+
+    void key(QEvent::Type type, int qtKey)
+    {
+        QKeyEvent event(type, qtKey, qtKey == Qt::Key_Control ? Qt::ControlModifier : Qt::NoModifier);
+        QCoreApplication::sendEvent(window->windowHandle(), &event);
+    }
+    /// The left button on the key picture, through the native window (the
+    /// picture's panel is disabled in send mode).
+    void mouse(QEvent::Type type)
+    {
+        const QPointF at = window->Image1->mapTo(window.get(), QPointF(50, 30));
+        QMouseEvent event(type, at, window->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->windowHandle(), &event);
+    }
+    /// Runs send mode from now: `keying` is scheduled from `startMs` on, the
+    /// end button is clicked at `endMs`.
+    void runSendMode(TimeMs endMs)
+    {
+        timers.callAt(endMs, [this] { QTest::mouseClick(window->btnEndGeben, Qt::LeftButton); });
+        QTest::mouseClick(window->btnStartGeben, Qt::LeftButton);
+    }
+    std::vector<int32_t> entries() const { return window->keyedRun().entries(); }
+};
+
+// A device that only reports what the test tells it, on the GUI thread.
+class ScriptedAdapter final : public KeyInputDevice {
+public:
+    explicit ScriptedAdapter(KeyInputReceiver** receiver) : receiver_(receiver) {}
+    bool open(KeyInputReceiver& r, std::string&) override
+    {
+        *receiver_ = &r;
+        return true;
+    }
+    void close() override { *receiver_ = nullptr; }
+    std::string description() const override { return "scripted"; }
+
+private:
+    KeyInputReceiver** receiver_;
+};
+
+} // namespace
+
+TEST_F(KeyedSendModeTest, CtrlOnTheKeyboardKeysSendMode)
+{
+    const TimeMs t0 = timers.nowMs() + 500;
+    timers.callAt(t0, [this] { key(QEvent::KeyPress, Qt::Key_Control); });
+    timers.callAt(t0 + 100, [this] { key(QEvent::KeyRelease, Qt::Key_Control); });
+    timers.callAt(t0 + 400, [this] { key(QEvent::KeyPress, Qt::Key_Control); });
+    for (TimeMs t = t0 + 430; t < t0 + 700; t += 33)   // the keyboard repeats
+        timers.callAt(t, [this] {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, QString(), true);
+            QCoreApplication::sendEvent(window->windowHandle(), &repeat);
+        });
+    timers.callAt(t0 + 700, [this] { key(QEvent::KeyRelease, Qt::Key_Control); });
+    runSendMode(t0 + 1600);
+
+    EXPECT_EQ(entries(), kEandT);
+    EXPECT_EQ(window->pnlGebeZeichen->text(), u"T"_s);
+}
+
+TEST_F(KeyedSendModeTest, SpaceAsTheKeyKeysWithoutPressingTheFocusedEndButton)
+{
+    KeyInputSettings s;
+    s.keyboardKey = u"Space"_s;
+    window->keyInputs().apply(s);
+    const TimeMs t0 = timers.nowMs() + 500;
+    // The end button has the focus in send mode: Space would press it.
+    timers.callAt(t0, [this] { key(QEvent::KeyPress, Qt::Key_Space); });
+    timers.callAt(t0 + 100, [this] { key(QEvent::KeyRelease, Qt::Key_Space); });
+    timers.callAt(t0 + 400, [this] { key(QEvent::KeyPress, Qt::Key_Space); });
+    timers.callAt(t0 + 700, [this] { key(QEvent::KeyRelease, Qt::Key_Space); });
+    runSendMode(t0 + 1600);
+
+    EXPECT_EQ(entries(), kEandT) << "send mode ended early, or a mark was lost";
+}
+
+TEST_F(KeyedSendModeTest, MouseKeyboardAndAnAdapterKeyOneKeyTogether)
+{
+    KeyInputReceiver* adapter = nullptr;
+    window->keyInputs().setDeviceFactory([&adapter](const KeyInputSettings&, const KeyInputClock&) {
+        return std::make_unique<ScriptedAdapter>(&adapter);
+    });
+    KeyInputSettings s;
+    s.adapter = KeyAdapter::Serial;
+    window->keyInputs().apply(s);
+    QElapsedTimer opened;
+    opened.start();
+    while (window->keyInputs().connection().state() != KeyInputState::Open && opened.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_NE(adapter, nullptr);
+
+    const TimeMs t0 = timers.nowMs() + 500;
+    // E on the mouse; T begun on the adapter, held on through Ctrl, ended on Ctrl.
+    timers.callAt(t0, [this] { mouse(QEvent::MouseButtonPress); });
+    timers.callAt(t0 + 100, [this] { mouse(QEvent::MouseButtonRelease); });
+    timers.callAt(t0 + 400, [&adapter, t0] { adapter->keyChanged(true, t0 + 400); });
+    timers.callAt(t0 + 500, [this] { key(QEvent::KeyPress, Qt::Key_Control); });
+    timers.callAt(t0 + 600, [&adapter, t0] { adapter->keyChanged(false, t0 + 600); });
+    timers.callAt(t0 + 700, [this] { key(QEvent::KeyRelease, Qt::Key_Control); });
+    runSendMode(t0 + 1600);
+
+    EXPECT_EQ(entries(), kEandT);
+    window->keyInputs().apply(KeyInputSettings{});
+}
