@@ -67,6 +67,15 @@ TEST(MidiNoteState, NoteOnIsDownNoteOffOrVelocityZeroIsUpTheRestIsNothing)
         EXPECT_EQ(state(c.message), c.state) << c.what;
 }
 
+TEST(MidiKeyInputPorts, OnlyAdaptersArePortsToListenTo)
+{
+    EXPECT_TRUE(MidiKeyInput::isAdapterPort("Vail Adapter:Vail Adapter MIDI 1 20:0"));
+    EXPECT_TRUE(MidiKeyInput::isAdapterPort("Test key adapter:Test key 128:0"));
+    EXPECT_FALSE(MidiKeyInput::isAdapterPort("Midi Through:Midi Through Port-0 14:0"));
+    EXPECT_FALSE(MidiKeyInput::isAdapterPort("Quillbox key:Quillbox key 129:0"));
+    EXPECT_FALSE(MidiKeyInput::isAdapterPort(""));
+}
+
 TEST(MidiNoteKey, OverlappingNotesMakeOneMarkStampedWhenTheyArrive)
 {
     TestClock clock;

@@ -67,6 +67,11 @@ void MidiNoteKey::message(const unsigned char* data, size_t size)
         receiver_->keyChanged(down, atMs);
 }
 
+bool MidiKeyInput::isAdapterPort(const std::string& name)
+{
+    return !name.empty() && name.rfind("Midi Through", 0) != 0 && name.find(kClientName) == std::string::npos;
+}
+
 std::vector<std::string> MidiKeyInput::inputPorts(std::string* reason)
 {
     std::vector<std::string> names;
@@ -84,7 +89,7 @@ std::vector<std::string> MidiKeyInput::inputPorts(std::string* reason)
         const unsigned count = probe.getPortCount();
         for (unsigned i = 0; i < count; ++i) {
             std::string name = probe.getPortName(i);
-            if (!name.empty() && name.find(kClientName) == std::string::npos)
+            if (isAdapterPort(name))
                 names.push_back(std::move(name));
         }
     } catch (const RtMidiError& e) {

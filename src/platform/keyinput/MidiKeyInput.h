@@ -52,8 +52,13 @@ public:
     /// for a note off (or a note on with velocity 0), nothing for anything else.
     static std::optional<bool> noteState(const unsigned char* data, size_t size);
 
-    /// The names of the MIDI input ports present now (empty when the
-    /// sequencer is not available; `reason` then says why).
+    /// Whether a port of this name can be a key adapter: not the ALSA
+    /// sequencer's "Midi Through" port (always there, and it only echoes
+    /// what programs send to it), not this program's own client.
+    static bool isAdapterPort(const std::string& name);
+
+    /// The names of the MIDI input ports of key adapters present now (empty
+    /// when the sequencer is not available; `reason` then says why).
     static std::vector<std::string> inputPorts(std::string* reason = nullptr);
 
 private:
