@@ -5,6 +5,7 @@
 #include "app/SettingsLocation.h"
 #include "app/SingleInstance.h"
 #include "app/TfrmCW.h"
+#include "app/PracticeProbe.h"
 #include "app/WindowScreenshots.h"
 #include "platform/BlasterVariable.h"
 #include "platform/RealTimerService.h"
@@ -101,6 +102,9 @@ int main(int argc, char** argv)
     // QUILLBOX_SCREENSHOTS=<folder>: save a picture of every page and end.
     if (const char* folder = std::getenv("QUILLBOX_SCREENSHOTS"))
         return saveWindowScreenshots(window, QString::fromLocal8Bit(folder)) ? 0 : 1;
+
+    if (qEnvironmentVariableIsSet("QUILLBOX_PRACTICE_PROBE"))
+        installPracticeProbe(window, qEnvironmentVariable("QUILLBOX_PRACTICE_PROBE"));
 
     FirstPaintProbe probe;
     if (qEnvironmentVariableIsSet("QUILLBOX_STARTUP_PROBE"))

@@ -11,6 +11,7 @@
 #include "platform/audio/WavFile.h"
 #include "practice/HeadlessPractice.h"
 #include "practice/PracticeFile.h"
+#include "practice/TextLines.h"
 #include "practice/WordList.h"
 
 #include <QFile>
@@ -286,21 +287,11 @@ std::optional<std::vector<std::string>> readEditorLines(const std::string& path,
     return lines;
 }
 
-/// The check log as the check page saves it: every line of the shown text,
-/// each followed by CR LF, in Windows-1252.
+/// The check log as the check page saves it: its shown lines (wrapped as
+/// the page's field wraps them), each followed by CR LF, in Windows-1252.
 std::string savedLogText(CheckLogBuffer& log)
 {
-    const std::string text = log.textForCheckPage();
-    std::string out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        out += text.substr(start, end - start) + "\r\n";
-        start = end + 2;
-    }
-    return out;
+    return LinesWithCrLf(ShownLines(log.textForCheckPage()));
 }
 
 } // namespace

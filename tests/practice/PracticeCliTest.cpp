@@ -88,6 +88,9 @@ TEST(PracticeCli, ASeededRunsLogIsWhatItsWavSounds)
         const std::string saved = readAll(log).toStdString();
         ASSERT_GT(saved.size(), 20u);
         EXPECT_EQ(saved.substr(saved.size() - 4), "\r\n\r\n");   // the shown log's closing blank line
+        // Saved as the check page shows it: lines of at most 48 characters.
+        for (size_t start = 0, end; (end = saved.find("\r\n", start)) != std::string::npos; start = end + 2)
+            EXPECT_LE(end - start, 48u);
         EXPECT_EQ(decodeWav(wav.toStdString(), 60), keyedFor(saved));
     }
 }
