@@ -44,7 +44,21 @@ public:
         send.onRecordingFull = [this] {
             window.lblGebeWarnung->setText(window.LoadText(4340));
         };
-        oscillogram.onShow = [this] { showOscillogram(); };
+        // While keying, what the ticks of one event drew is shown once.
+        oscillogram.onShow = [this] {
+            if (send.active())
+                showPending = true;
+            else
+                showOscillogram();
+        };
+        send.onEventHandled = [this] {
+            if (showPending)
+                showOscillogram();
+        };
+        send.liveTraceOn = [this] { return window.ckbOszi->isChecked(); };
+        // The picture covers the whole box: nothing behind it needs painting.
+        window.pbxOszi->setAttribute(Qt::WA_OpaquePaintEvent);
+        window.pbxGebeText->setAttribute(Qt::WA_OpaquePaintEvent);
         window.pbxOszi->installEventFilter(this);
         window.pbxGebeText->installEventFilter(this);
     }
@@ -89,7 +103,8 @@ public:
 
     void showOscillogram()
     {
-        oscillogramImage = RenderOscillogram(oscillogram, window.pbxOszi->devicePixelRatioF());
+        showPending = false;
+        RenderOscillogramInto(oscillogramImage, oscillogram, window.pbxOszi->devicePixelRatioF());
         window.pbxOszi->update();
     }
 
@@ -100,7 +115,7 @@ public:
             QPainter p(box);
             if (watched == window.pbxOszi) {
                 if (oscillogramImage.isNull() || oscillogramImage.devicePixelRatio() != box->devicePixelRatioF())
-                    oscillogramImage = RenderOscillogram(oscillogram, box->devicePixelRatioF());
+                    RenderOscillogramInto(oscillogramImage, oscillogram, box->devicePixelRatioF());
                 p.drawImage(QPoint(0, 0), oscillogramImage);
             } else {
                 p.drawImage(QPoint(0, 0), stripCanvas());
@@ -121,6 +136,7 @@ public:
     KeyedRunPlayer player;
     QImage strip;
     QImage oscillogramImage;
+    bool showPending = false;
     /// The key as the inputs last reported it.
     bool keyDown = false;
 };

@@ -2,6 +2,7 @@
 // the emulated PC behind the port bus with its sound output, and the main
 // window with its start-up sequence.
 
+#include "app/SendModeProbe.h"
 #include "app/SettingsLocation.h"
 #include "app/SingleInstance.h"
 #include "app/TfrmCW.h"
@@ -109,6 +110,12 @@ int main(int argc, char** argv)
     FirstPaintProbe probe;
     if (qEnvironmentVariableIsSet("QUILLBOX_STARTUP_PROBE"))
         window.installEventFilter(&probe);
+
+    if (qEnvironmentVariableIsSet("QUILLBOX_SEND_MODE_PROBE")
+        && !startSendModeProbe(window, qEnvironmentVariable("QUILLBOX_SEND_MODE_PROBE"))) {
+        std::cerr << "QUILLBOX_SEND_MODE_PROBE: cpu:SECONDS or show:de|en\n";
+        return 2;
+    }
 
     if (window.startMaximised)
         window.showMaximized();

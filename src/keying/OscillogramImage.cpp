@@ -13,9 +13,19 @@ QColor Or(const QColor& a, const QColor& b)
 
 QImage RenderColumns(const Oscillogram::Columns& columns, const Oscillogram::Ticks* ticks, qreal devicePixelRatio)
 {
+    QImage image;
+    RenderColumnsInto(image, columns, ticks, devicePixelRatio);
+    return image;
+}
+
+void RenderColumnsInto(QImage& image, const Oscillogram::Columns& columns, const Oscillogram::Ticks* ticks,
+                       qreal devicePixelRatio)
+{
     constexpr int W = Oscillogram::kWidth;
     constexpr int H = Oscillogram::kHeight;
-    QImage image(int(W * devicePixelRatio + 0.5), int(H * devicePixelRatio + 0.5), QImage::Format_RGB32);
+    const QSize size(int(W * devicePixelRatio + 0.5), int(H * devicePixelRatio + 0.5));
+    if (image.size() != size || image.format() != QImage::Format_RGB32)
+        image = QImage(size, QImage::Format_RGB32);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(oscillogram::kDark);
     QPainter p(&image);
@@ -48,10 +58,14 @@ QImage RenderColumns(const Oscillogram::Columns& columns, const Oscillogram::Tic
             }
         }
     }
-    return image;
 }
 
 QImage RenderOscillogram(const Oscillogram& o, qreal devicePixelRatio)
 {
     return RenderColumns(o.compositeTrace, o.compositeScale ? &o.scale : nullptr, devicePixelRatio);
+}
+
+void RenderOscillogramInto(QImage& image, const Oscillogram& o, qreal devicePixelRatio)
+{
+    RenderColumnsInto(image, o.compositeTrace, o.compositeScale ? &o.scale : nullptr, devicePixelRatio);
 }

@@ -19,5 +19,10 @@ inline const QColor kTick{255, 0, 0};
 /// The composite of `o` at `devicePixelRatio` (an image of W × H logical pixels).
 QImage RenderOscillogram(const Oscillogram& o, qreal devicePixelRatio);
 
+/// The same into `image`, reusing its memory when it has the size already.
+void RenderOscillogramInto(QImage& image, const Oscillogram& o, qreal devicePixelRatio);
+
 /// Draws columns and, when `ticks` is given, the ruler over them.
 QImage RenderColumns(const Oscillogram::Columns& columns, const Oscillogram::Ticks* ticks, qreal devicePixelRatio);
+void RenderColumnsInto(QImage& image, const Oscillogram::Columns& columns, const Oscillogram::Ticks* ticks,
+                       qreal devicePixelRatio);

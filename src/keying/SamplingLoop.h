@@ -70,6 +70,8 @@ public:
     /// A key held at the start is being waited out.
     bool waitingForRelease() const { return waitingForRelease_; }
     bool keyDown() const { return (lastPortByte & kKeyBit) == 0; }
+    /// The time up to which the milliseconds have been counted.
+    TimeMs countedToMs() const { return countedToMs_; }
 
     /// The longest interval recorded: 7 × the threshold.
     int32_t recordingCap() const;

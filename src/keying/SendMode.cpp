@@ -2,6 +2,8 @@
 
 #include "engine/MorseEngine.h"
 
+#include <algorithm>
+
 SendMode::SendMode(MorseEngine& engine)
     : decoder(engine.tables), loop(keyedRun, decoder, *this), engine_(engine)
 {
@@ -10,6 +12,8 @@ SendMode::SendMode(MorseEngine& engine)
 
 SendMode::~SendMode()
 {
+    if (wakeId_)
+        engine_.timers.killEvent(wakeId_);
     engine_.ftmTimer2.setEnabled(false);
     engine_.ftmTimer2.setOnTimer({});
 }
@@ -31,12 +35,73 @@ void SendMode::run(const std::function<void()>& pump, const std::function<bool()
             loop.finishPass(keyDownNow());
     }
     active_ = false;
+    if (wakeId_)
+        engine_.timers.killEvent(wakeId_);
+    wakeId_ = 0;
+    if (onEventHandled)
+        onEventHandled();
 }
 
 void SendMode::keyEdge(bool down, TimeMs atMs)
 {
-    if (active_)
-        loop.keyEdge(down, atMs);
+    if (!active_)
+        return;
+    loop.keyEdge(down, atMs);
+    scheduleWake();
+    if (onEventHandled)
+        onEventHandled();
+}
+
+void SendMode::wake()
+{
+    wakeId_ = 0;
+    loop.tick(engine_.timers.nowMs());
+    scheduleWake();
+    if (onEventHandled)
+        onEventHandled();
+}
+
+void SendMode::scheduleWake()
+{
+    TimerService& timers = engine_.timers;
+    if (!active_ || !loop.ticking() || loop.finished()) {
+        if (wakeId_)
+            timers.killEvent(wakeId_);
+        wakeId_ = 0;
+        return;
+    }
+    const TimeMs now = std::max(timers.nowMs(), loop.countedToMs());
+    const int32_t threshold = decoder.dashThreshold;
+    TimeMs next = 0;
+    if (!loop.keyDown() && !(decoder.keyedPattern.empty() && decoder.lastDecoded <= 32)) {
+        // The millisecond at which the pause passes twice the threshold and
+        // ends the character, or adds the space after it. Later timeouts of
+        // the pause show nothing; they are counted when the key goes down.
+        next = loop.countedToMs() + std::max<int32_t>(1, 2 * threshold + 1 - loop.sinceEventTicks);
+    }
+    // While the trace moves: a column every few milliseconds, the screen
+    // every kDisplayPeriodMs. It stands still once a pause has lasted
+    // 7 × the threshold.
+    const bool traceMoves = (!liveTraceOn || liveTraceOn()) && !(loop.idleTicks > 7 * threshold && !loop.keyDown());
+    if (traceMoves) {
+        const TimeMs display = now + kDisplayPeriodMs;
+        next = next == 0 ? display : std::min(next, display);
+    }
+    if (next == 0) {
+        if (wakeId_)
+            timers.killEvent(wakeId_);
+        wakeId_ = 0;
+        return;
+    }
+    next = std::max(next, now + 1);
+    // A wake-up that comes no later than needed stays: key edges do not
+    // push the screen's cadence back, nor churn the timer.
+    if (wakeId_ && wakeMs_ > now && wakeMs_ <= next)
+        return;
+    if (wakeId_)
+        timers.killEvent(wakeId_);
+    wakeMs_ = next;
+    wakeId_ = timers.callAt(wakeMs_, [this] { wake(); });
 }
 
 void SendMode::enableTicks(bool on)
@@ -63,12 +128,10 @@ void SendMode::KeyTick()
 void SendMode::ToneOn() { engine_.tone.ToneOn(); }
 void SendMode::ToneOff() { engine_.tone.ToneOff(); }
 
-void SendMode::startTicks(TimeMs atMs)
+void SendMode::startTicks(TimeMs)
 {
-    // Enabling restarts the timer's period, so the ticks are aligned to
-    // every key-down.
-    lastTickMs_ = atMs;
-    engine_.ftmTimer2.setEnabled(true);
+    // The loop counts from the key-down's time stamp; the wake-ups are
+    // scheduled once the event has been handled.
 }
 
 void SendMode::liveStep()

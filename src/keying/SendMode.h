@@ -4,7 +4,12 @@
 // engine's tone output and its 1-ms timer ftmTimer2.
 //
 // The window's handler starts it, then pumps messages until the loop has made
-// its last pass; key edges and the timer's ticks arrive inside that pump.
+// its last pass; key edges arrive inside that pump with the time they
+// happened. The loop counts every millisecond from the time stamps, so it
+// needs no tick each millisecond: send mode wakes only when something falls
+// due, at the exact millisecond of the pause's timeout and every 50 ms while
+// the live trace moves; a long pause costs nothing. (ftmTimer2 ticks every
+// millisecond during playback, whose tones end on its ticks.)
 
 #include "keying/KeyDecoder.h"
 #include "keying/KeyedRun.h"
@@ -30,6 +35,19 @@ public:
     std::function<void(int32_t ticks)> onTicks;
     /// Called once when the keyed run is full.
     std::function<void()> onRecordingFull;
+    /// After every event has been handled (a key edge, a wake-up): the page
+    /// shows what the event drew.
+    std::function<void()> onEventHandled;
+    /// Whether the live trace is drawn (ckbOszi); without it only the
+    /// timeout wakes send mode.
+    std::function<bool()> liveTraceOn;
+
+    /// Milliseconds between two wake-ups while the live trace moves: the
+    /// screen shows the trace 20 times a second. (Under Xvfb the program
+    /// took 4.3 % of a core with a picture every 10 ms, 2.2 % every 20 ms,
+    /// 1.2 % every 50 ms; the columns themselves are counted to the
+    /// millisecond whatever the cadence.)
+    static constexpr int32_t kDisplayPeriodMs = 50;
 
     /// Clears the keyed run, resets the decoder and arms the loop with the
     /// key as it is now.
@@ -58,7 +76,12 @@ public:
     KeyDecoder decoder;
     SamplingLoop loop;
 
+    /// The time of the next wake-up, 0 when none is scheduled.
+    TimeMs nextWakeMs() const { return wakeId_ ? wakeMs_ : 0; }
+
 private:
+    void scheduleWake();
+    void wake();
     void ToneOn() override;
     void ToneOff() override;
     void startTicks(TimeMs atMs) override;
@@ -67,5 +90,7 @@ private:
 
     MorseEngine& engine_;
     TimeMs lastTickMs_ = 0;
+    uint32_t wakeId_ = 0;
+    TimeMs wakeMs_ = 0;
     bool active_ = false;
 };
