@@ -111,8 +111,9 @@ void ProgressView::paintLine(QPainter& p, const QRect& area)
     p.drawText(area.left(), area.top() + fm.ascent(), lineCaption_);
 
     const int axis = fm.horizontalAdvance(QStringLiteral("100 %")) + 4;
-    const QRect plot(area.left() + axis, area.top() + fm.height() + 4, area.width() - axis - 4,
-                     area.height() - fm.height() - 8);
+    // Room above the plot for the caption and half a label line.
+    const int top = area.top() + fm.height() + fm.height() / 2 + 4;
+    const QRect plot(area.left() + axis, top, area.width() - axis - 4, area.bottom() - fm.height() / 2 - top);
     if (plot.height() < 10 || plot.width() < 10)
         return;
     auto yOf = [&](double percent) { return plot.bottom() - int(plot.height() * percent / 100.0); };

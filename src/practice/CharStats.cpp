@@ -348,7 +348,9 @@ bool CharStatsFile::save()
 {
     const QFileInfo info(path_);
     bool ok = false;
-    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
+    if (path_.isEmpty()) {
+        lastError_ = QStringLiteral("no statistics file");
+    } else if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
         lastError_ = QStringLiteral("the file is read-only");
     } else {
         QDir().mkpath(info.absolutePath());
