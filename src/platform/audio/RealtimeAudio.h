@@ -32,6 +32,7 @@
 #include "platform/audio/SpscQueue.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 class RealtimeAudio final : public SoundSink {
@@ -41,6 +42,13 @@ public:
     static constexpr double kLateTickToleranceMs = 20.0;
     /// A silence at least this long gives back the delay of late writes.
     static constexpr Frames kGiveBackSilence{kOutputRateHz};
+
+    /// The least look-ahead for a device that reports `reportedLatencyMs`
+    /// (host APIs report too little; measurement raises it from there).
+    static double minLatencyFor(double reportedLatencyMs)
+    {
+        return std::ceil(reportedLatencyMs + AudioRenderer::kLookahead.ms() + kLateTickToleranceMs);
+    }
 
     /// `minLatencyMs`: the least look-ahead from a write's time stamp to the
     /// moment it is heard (from the delay the device reports); measurement

@@ -49,14 +49,10 @@ private:
     int saved_ = -1;
 };
 
-// One device buffer: small, so that the latency stays small.
-constexpr unsigned long kFramesPerBuffer = 128;
-
-// Above the device's own output latency, the sound is placed this much later
-// than its time stamp: two buffers (the callback that renders it may just have
-// run), the renderer's look-ahead and a guard for a GUI thread that writes a
-// few milliseconds after a tick's nominal time.
-constexpr double kGuardMs = 4.0;
+// The device's own period: PortAudio then calls once per period of the host
+// (JACK's, ALSA's), instead of splitting it into bursts of small buffers
+// whose timing says little.
+constexpr unsigned long kFramesPerBuffer = paFramesPerBufferUnspecified;
 
 class PortAudioOutput final : public SoundOutput {
 public:
@@ -93,10 +89,9 @@ public:
         // still be made to measure.
         const PaStreamInfo* info = Pa_GetStreamInfo(stream_);
         deviceLatencyMs_ = (info ? info->outputLatency : params.suggestedLatency) * 1000.0;
-        double bufferMs = 1000.0 * double(kFramesPerBuffer) / kOutputRateHz;
-        double latencyMs
-            = std::ceil(deviceLatencyMs_ + 2.0 * bufferMs + AudioRenderer::kLookahead.ms() + kGuardMs);
-        core_ = std::make_unique<RealtimeAudio>(latencyMs);
+        // Host APIs report too little (JACK one period): the core measures the
+        // lead its callbacks really have and raises the look-ahead from here.
+        core_ = std::make_unique<RealtimeAudio>(RealtimeAudio::minLatencyFor(deviceLatencyMs_));
         return Pa_StartStream(stream_) == paNoError;
     }
 
