@@ -53,6 +53,9 @@ protected:
         if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
             GTEST_SKIP() << "SDL joystick support unavailable: " << SDL_GetError();
         sdlUp = true;
+        // The tests play the only gamepad there is; a real one would answer too.
+        if (SDL_NumJoysticks() > 0)
+            GTEST_SKIP() << "a joystick is connected to this machine";
     }
     void TearDown() override
     {
