@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include "app/TextCatalogue.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
@@ -129,6 +130,7 @@ constexpr const char* kFieldNames[] = {
 static_assert(std::size(kFieldNames) == size_t(kSettingFieldCount));
 
 constexpr int kBitSetBoxes = 5;
+constexpr uint16_t kSettingsUnreadableText = 5400;
 constexpr qsizetype kLessonCellLength = 3;
 constexpr const char16_t* kCellSuffixes[] = {u"Bu", u"Zi", u"SZ"};
 
@@ -377,19 +379,16 @@ QString settingsSaveFailedMessage(bool englishUi)
                      : QStringLiteral("Einstellungen konnten nicht gespeichert werden.");
 }
 
-QString settingsUnreadableMessage(bool englishUi, const QString& path)
+QString settingsUnreadableMessage(const TextCatalogue& texts, const QString& path)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    return englishUi ? QStringLiteral("Could not read the settings (%1); they will not be saved.").arg(shown)
-                     : QStringLiteral("Die Einstellungen konnten nicht gelesen werden (%1); sie werden nicht gespeichert.")
-                           .arg(shown);
+    return texts.LoadText(kSettingsUnreadableText).arg(QDir::toNativeSeparators(path));
 }
 
-void showSettingsUnreadable(QWidget* parent, bool englishUi, const QString& path)
+void showSettingsUnreadable(QWidget* parent, const TextCatalogue& texts, const QString& path)
 {
     // Not modal: the program starts as usual behind it.
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quillbox"),
-                                settingsUnreadableMessage(englishUi, path), QMessageBox::Ok, parent);
+                                settingsUnreadableMessage(texts, path), QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("settingsUnreadable"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);

@@ -23,6 +23,7 @@
 #include <span>
 
 class IniFile;
+class TextCatalogue;
 class QWidget;
 
 /// The controls and variables the settings feed, named as in the window.
@@ -144,9 +145,9 @@ QString settingsSaveFailedMessage(bool englishUi);
 void showSettingsSaveFailed(QWidget* parent, bool englishUi);
 /// The one line said at start-up when the settings file at `path` is there
 /// but could not be read, in the interface's language.
-QString settingsUnreadableMessage(bool englishUi, const QString& path);
+QString settingsUnreadableMessage(const TextCatalogue& texts, const QString& path);
 /// Shows that line in a box with an OK button; the start-up goes on.
-void showSettingsUnreadable(QWidget* parent, bool englishUi, const QString& path);
+void showSettingsUnreadable(QWidget* parent, const TextCatalogue& texts, const QString& path);
 
 // ---- the key table, as data ---------------------------------------------------
 

@@ -179,7 +179,7 @@ void TfrmCW::FormCreate(const QString& path)
 
     showHints = ckbHint->isChecked();
     if (settingsUnreadable)
-        showSettingsUnreadable(this, texts.englishUi, settingsPath);
+        showSettingsUnreadable(this, texts, settingsPath);
 }
 
 void TfrmCW::connectFrameHandlers()
@@ -233,7 +233,7 @@ void TfrmCW::ckbHintClick()
 {
     showHints = ckbHint->isChecked();
     if (settingsUnreadable)
-        showSettingsUnreadable(this, texts.englishUi, settingsPath);
+        showSettingsUnreadable(this, texts, settingsPath);
 }
 
 bool TfrmCW::eventFilter(QObject* watched, QEvent* event)

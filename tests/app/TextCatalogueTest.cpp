@@ -24,6 +24,7 @@ const std::set<uint16_t> kCaptionNumbers = {
     4200, 4300, 4310, 4320, 4321, 4330, 4340, 5100, 5110, 5120, 5130, 5140, 5150, 5160, 5170, 5180,
     5185, 5190, 5200, 5210, 5220, 5230, 5240, 5250, 5260, 5270, 5280, 5290, 5300, 5310,
     950,   // the notice of a file run that could not read its file
+    5400,  // the notice of a settings file that could not be read
 };
 
 // Base numbers that have a hint in both languages.

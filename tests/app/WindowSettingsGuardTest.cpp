@@ -142,7 +142,7 @@ TEST_P(SettingsGuardTest, TheFileStaysAsItWasAndTheWindowSaysWhy)
         // be saved (the defaults are in the window, in English).
         ASSERT_NE(notice, nullptr);
         EXPECT_TRUE(notice->isVisible());
-        EXPECT_EQ(notice->text(), settingsUnreadableMessage(true, path));
+        EXPECT_EQ(notice->text(), u"Could not read the settings (%1); they will not be saved."_s.arg(path));
         EXPECT_FALSE(notice->text().contains(u'\n'));
         EXPECT_EQ(window->spnBpm->Value(), 30);
         notice->accept();
@@ -184,9 +184,12 @@ TEST(SettingsGuard, AFileThatBecameUnreadableSinceTheStartIsNotWrittenOver)
 
 TEST(SettingsGuard, TheMessagesInBothLanguages)
 {
-    EXPECT_EQ(settingsUnreadableMessage(true, u"/home/u/.config/quillbox/Quillbox.INI"_s),
+    TextCatalogue texts;
+    texts.languageOffset = TextCatalogue::kEnglish;
+    EXPECT_EQ(settingsUnreadableMessage(texts, u"/home/u/.config/quillbox/Quillbox.INI"_s),
               u"Could not read the settings (/home/u/.config/quillbox/Quillbox.INI); they will not be saved."_s);
-    EXPECT_EQ(settingsUnreadableMessage(false, u"/q/Quillbox.INI"_s),
+    texts.languageOffset = TextCatalogue::kGerman;
+    EXPECT_EQ(settingsUnreadableMessage(texts, u"/q/Quillbox.INI"_s),
               u"Die Einstellungen konnten nicht gelesen werden (/q/Quillbox.INI); sie werden nicht gespeichert."_s);
     EXPECT_EQ(settingsSaveFailedMessage(false), u"Einstellungen konnten nicht gespeichert werden."_s);
 }
