@@ -65,8 +65,15 @@ int main(int argc, char** argv)
     // runs do not meet the user's own Quillbox.
     const QByteArray instanceName = qgetenv("QUILLBOX_INSTANCE");
     SingleInstance instance(instanceName.isEmpty() ? SingleInstance::defaultKey() : QString::fromLocal8Bit(instanceName));
-    if (instance.askRunningInstanceToRaise())
+    switch (instance.askRunningInstanceToRaise()) {
+    case SingleInstance::Knock::Raised:
         return 0;
+    case SingleInstance::Knock::NoAnswer:
+        std::cerr << "Quillbox is running but did not answer within 2 seconds; starting anyway.\n";
+        break;
+    case SingleInstance::Knock::NobodyThere:
+        break;
+    }
 
     RealTimerService timers;
     // A tick later than the sound can absorb is re-based instead of played
@@ -125,5 +132,9 @@ int main(int argc, char** argv)
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* splash = qobject_cast<TfrmCwSplash*>(w))
             splash->raise();
-    return app.exec();
+    const int status = app.exec();
+    // A new start must find the socket free while this one shuts its sound
+    // down, however long that takes.
+    instance.release();
+    return status;
 }

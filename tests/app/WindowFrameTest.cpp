@@ -12,7 +12,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocalSocket>
 #include <QMessageBox>
@@ -30,6 +33,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <thread>
 
 namespace {
 
@@ -238,7 +243,7 @@ TEST(SingleInstanceTest, AStaleSocketDoesNotBlockTheNextStart)
 {
     const QString key = QStringLiteral("quillbox-test-stale-%1").arg(getpid());
     // What a crashed instance leaves behind: a bound socket file nobody serves.
-    const QString socketPath = QStringLiteral("/tmp/") + key;
+    const QString socketPath = SingleInstance::socketPathFor(key);
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
     sockaddr_un addr{};
@@ -249,13 +254,120 @@ TEST(SingleInstanceTest, AStaleSocketDoesNotBlockTheNextStart)
     ASSERT_TRUE(QFile::exists(socketPath));
 
     SingleInstance first(key);
-    EXPECT_FALSE(first.askRunningInstanceToRaise(200));
+    EXPECT_EQ(first.askRunningInstanceToRaise(200), SingleInstance::Knock::NobodyThere);
     int raised = 0;
     ASSERT_TRUE(first.listen([&] { ++raised; }));
 
     SingleInstance second(key);
-    EXPECT_TRUE(second.askRunningInstanceToRaise(1000));
+    // The answer comes from the first instance's event loop: knock from a
+    // helper thread while this one serves.
+    SingleInstance::Knock knock = SingleInstance::Knock::NobodyThere;
+    std::thread knocker([&] {
+        SingleInstance other(key);
+        knock = other.askRunningInstanceToRaise(5000);
+    });
     QTRY_COMPARE_WITH_TIMEOUT(raised, 1, 5000);
+    knocker.join();
+    EXPECT_EQ(knock, SingleInstance::Knock::Raised);
+
+    // At exit the socket goes before anything else shuts down.
+    first.release();
+    EXPECT_FALSE(QFile::exists(socketPath));
+    EXPECT_EQ(second.askRunningInstanceToRaise(200), SingleInstance::Knock::NobodyThere);
+}
+
+TEST(SingleInstanceTest, TheSocketLivesInTheRuntimeDirectoryWhenThereIsOne)
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    EXPECT_EQ(SingleInstance::socketPathFor(QStringLiteral("quillbox-7")), runtime.path() + QStringLiteral("/quillbox-7"));
+    {
+        SingleInstance instance(QStringLiteral("quillbox-test-runtime"));
+        ASSERT_TRUE(instance.listen([] {}));
+        EXPECT_TRUE(QFileInfo(runtime.path() + QStringLiteral("/quillbox-test-runtime")).exists());
+        instance.release();
+    }
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(SingleInstance::socketPathFor(QStringLiteral("quillbox-7")), QDir::tempPath() + QStringLiteral("/quillbox-7"));
+    qputenv("XDG_RUNTIME_DIR", "/no/such/directory");
+    EXPECT_EQ(SingleInstance::socketPathFor(QStringLiteral("quillbox-7")), QDir::tempPath() + QStringLiteral("/quillbox-7"))
+        << "a runtime directory that is not there is not used";
+    EXPECT_EQ(SingleInstance::socketPathFor(QStringLiteral("/run/x/q")), QStringLiteral("/run/x/q"));
+    if (saved.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+TEST(SingleInstanceTest, AnInstanceThatDoesNotAnswerIsNotWaitedForLongerThanTheTimeout)
+{
+    // A hung instance: its socket accepts connections (the kernel's backlog)
+    // but nothing reads or answers.
+    const QString key = QStringLiteral("quillbox-test-hung-%1").arg(getpid());
+    const QString path = SingleInstance::socketPathFor(key);
+    QFile::remove(path);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    qstrncpy(addr.sun_path, path.toLocal8Bit().constData(), sizeof addr.sun_path);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+
+    SingleInstance second(key);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(second.askRunningInstanceToRaise(300), SingleInstance::Knock::NoAnswer);
+    EXPECT_LT(t.elapsed(), 3000);
+    // It then takes the name over and is found by the next start.
+    int raised = 0;
+    ASSERT_TRUE(second.listen([&] { ++raised; }));
+    std::thread knocker([&] { SingleInstance(key).askRunningInstanceToRaise(5000); });
+    QTRY_COMPARE_WITH_TIMEOUT(raised, 1, 5000);
+    knocker.join();
+    ::close(fd);
+    second.release();
+}
+
+TEST(SingleInstanceTest, AProgramWhoseFirstInstanceHangsStartsAnywayAndSaysSo)
+{
+    QTemporaryDir config;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    const QString key = QStringLiteral("quillbox-test-hungfirst-%1").arg(getpid());
+    env.insert(QStringLiteral("QUILLBOX_INSTANCE"), key);
+    // The first instance hangs: its socket accepts, nobody answers.
+    const QString path = SingleInstance::socketPathFor(key);
+    QFile::remove(path);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    qstrncpy(addr.sun_path, path.toLocal8Bit().constData(), sizeof addr.sun_path);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(QUILLBOX_PROGRAM), {});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    // It runs: after about two seconds it answers on the socket itself.
+    SingleInstance::Knock knock = SingleInstance::Knock::NoAnswer;
+    for (int i = 0; i < 40 && knock != SingleInstance::Knock::Raised; ++i) {
+        second.waitForFinished(250);
+        ASSERT_EQ(second.state(), QProcess::Running) << second.readAllStandardError().toStdString();
+        knock = SingleInstance(key).askRunningInstanceToRaise(250);
+    }
+    EXPECT_EQ(knock, SingleInstance::Knock::Raised) << "the new start took the instance over";
+    const QString err = QString::fromLocal8Bit(second.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("did not answer within 2 seconds"))) << err.toStdString();
+    second.terminate();
+    if (!second.waitForFinished(5000))
+        second.kill();
+    second.waitForFinished(5000);
+    ::close(fd);
 }
 
 TEST(SingleInstanceTest, ASecondProgramBringsTheFirstForwardAndEndsAtOnce)
@@ -275,7 +387,7 @@ TEST(SingleInstanceTest, ASecondProgramBringsTheFirstForwardAndEndsAtOnce)
     QLocalSocket probe;
     bool up = false;
     for (int i = 0; i < 200 && !up; ++i) {
-        probe.connectToServer(key);
+        probe.connectToServer(SingleInstance::socketPathFor(key));
         up = probe.waitForConnected(50);
         if (!up)
             first.waitForFinished(50);   // yields while the program starts
