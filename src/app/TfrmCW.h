@@ -251,6 +251,9 @@ public:
     bool allCharacters = true;
     /// The one-line notice of a file run that could not read its file to the end.
     QLabel* lblRunNotice = nullptr;
+    /// Opens the text of a file run; unset, the file itself (tests give a
+    /// source that fails part-way).
+    std::function<std::unique_ptr<PracticeTextSource>(const QString& path)> openPracticeFile;
 
     // ---- check log page (CheckLogPage.cpp) ------------------------------------
     /// Copies the check log into memKontrolle and scrolls to its end.

@@ -276,7 +276,7 @@ void TfrmCW::btnStartClick()
     engine_.ftmTimer.setEnabled(false);
     engine_.ftmTimer.setInterval(SendSequencer::kRunStartIntervalMs);
 
-    std::unique_ptr<PracticeFile> file;
+    std::unique_ptr<PracticeTextSource> file;
     if (practiceMode == PracticeMode::FileText) {
         if (practiceFileName.isEmpty()) {
             btnOpenClick();
@@ -284,7 +284,7 @@ void TfrmCW::btnStartClick()
         }
         if (!QFileInfo::exists(practiceFileName))
             return;
-        file = PracticeFile::open(practiceFileName);
+        file = openPracticeFile ? openPracticeFile(practiceFileName) : PracticeFile::open(practiceFileName);
         if (!file)
             return;
         fileRunStarted = true;
@@ -709,8 +709,12 @@ void TfrmCW::connectPracticeHandlers()
         connect(buttons[i], &QPushButton::pressed, this, [this, i] { btnChr1MouseDown(int(i)); });
     qApp->installEventFilter(new ListenReleaseFilter(*this));
 
-    lblRunNotice = new QLabel(gpbInfo->parentWidget());
+    // The one line under the figures of " Info " that says a file run could
+    // not read its file to the end.
+    lblRunNotice = new QLabel(gpbInfo);
     lblRunNotice->setObjectName(QStringLiteral("lblRunNotice"));
-    lblRunNotice->setGeometry(gpbInfo->x(), gpbInfo->y() + gpbInfo->height() + 2, 360, 16);
+    lblRunNotice->setGeometry(6, 136, 206, 15);
+    lblRunNotice->setAlignment(Qt::AlignCenter);
+    setColour(lblRunNotice, QPalette::WindowText, Qt::darkRed);
     lblRunNotice->hide();
 }

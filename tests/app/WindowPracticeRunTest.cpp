@@ -326,3 +326,69 @@ TEST_F(WindowPracticeRunTest, PlainTextAndFileRunsFromTheWindow)
     EXPECT_EQ(window->checkLog.text(), "der hund. \r\n\r\n\r\n\r\n\r\n\r\nab cd");
     EXPECT_TRUE(window->fileRunStarted);
 }
+
+TEST_F(WindowPracticeRunTest, AFileThatCannotBeReadToItsEndEndsTheRunAndSaysSo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("text.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("abc def");
+    }
+    window->openPracticeFile = [](const QString&) {
+        return std::make_unique<StringTextSource>("abc def", 5);   // fails after "abc d"
+    };
+    window->practiceFileName = path;
+    window->rbtDatei->setChecked(true);
+    window->spnGruppenZahl->setValue(3600);
+    begin();
+    pressStart();
+    const KeyedText k = DecodeKeyedText(edges(), 100, window->engine().tables);
+    EXPECT_EQ(k.text, "> ABC D +");   // ended as a normal end: the closing space and AR
+    EXPECT_EQ(window->runState, RunState::Idle);
+    EXPECT_TRUE(window->btnStart->isEnabled());
+    EXPECT_TRUE(window->lblRunNotice->isVisible());
+    EXPECT_EQ(window->lblRunNotice->text(), window->LoadText(950));
+
+    // The next Start clears the notice.
+    window->openPracticeFile = nullptr;
+    pressStart();
+    EXPECT_FALSE(window->lblRunNotice->isVisible());
+    EXPECT_EQ(window->checkLog.text().substr(window->checkLog.text().size() - 7), "abc def");
+}
+
+TEST_F(WindowPracticeRunTest, TheContinuousSpeedVariationRisesAndFallsAcrossTheRun)
+{
+    // spnBpm 100, target 200, interval 60 s: a triangle 100 - 200 - 100 over
+    // two minutes, taken at the word spaces. Groups of e keyed at that speed
+    // show it in their dots (6000 / BpM ms).
+    window->spnBpm->setValue(100);
+    window->spnDeltaBpm->setValue(200);
+    window->spnDeltaSek->setValue(60);
+    window->ckbDeltaTempo->setCheckState(Qt::Checked);
+    window->spnGruppenZahl->setValue(125);
+    std::vector<std::pair<int, int>> shown;   // (seconds into the run, lblBpmSoll)
+    begin();
+    for (int s : {30, 60, 90, 120})
+        timers.callAt(start_ + 1850 + s * 1000 + 1500, [this, &shown, s] {
+            shown.emplace_back(s, window->lblBpmSoll->text().toInt());
+        });
+    pressStart();
+    const std::vector<std::pair<int, int>> expected{{30, 150}, {60, 200}, {90, 150}, {120, 100}};
+    ASSERT_EQ(shown.size(), expected.size());
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_NEAR(shown[i].second, expected[i].second, 4) << "at " << shown[i].first << " s";
+
+    // The dots keyed around those times.
+    const std::vector<SpeakerEdge> e = edges();
+    for (auto [s, bpm] : expected) {
+        const TimeMs at = 1850 + s * 1000 + 1500;
+        for (size_t i = 0; i + 1 < e.size(); i += 2) {
+            if (e[i].timeMs >= at) {
+                EXPECT_NEAR(double(e[i + 1].timeMs - e[i].timeMs), 6000.0 / bpm, 2.0) << "at " << s << " s";
+                break;
+            }
+        }
+    }
+}
