@@ -118,6 +118,25 @@ TEST_F(HubTest, AReportOlderThanWhatWasDeliveredCountsAsHappeningThen)
     EXPECT_EQ(edges, (std::vector<Edge>{down(500), up(520)}));
 }
 
+TEST_F(HubTest, AHandlerThatPumpsDoesNotLetLaterEdgesOvertake)
+{
+    // The first edge's handler pumps (as a waiting loop does) while more
+    // edges come in: they follow it, none jumps ahead of the rest of its batch.
+    bool pumped = false;
+    QObject::connect(&hub, &KeyInputHub::keyEdge, [&](bool, TimeMs) {
+        if (pumped)
+            return;
+        pumped = true;
+        hub.setKey(KeySource::Serial, true, 1300);
+        hub.setKey(KeySource::Serial, false, 1400);
+        pump();
+    });
+    hub.setKey(KeySource::Midi, true, 1000);
+    hub.setKey(KeySource::Midi, false, 1100);
+    pump();
+    EXPECT_EQ(edges, (std::vector<Edge>{down(1000), up(1100), down(1300), up(1400)}));
+}
+
 TEST(KeyInputHubLifetime, ADeliveryPostedForAHubThatIsGoneDoesNothing)
 {
     VirtualTimerService timers;

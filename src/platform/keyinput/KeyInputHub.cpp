@@ -42,12 +42,28 @@ void KeyInputHub::scheduleDelivery()
 
 void KeyInputHub::deliverPending()
 {
-    std::vector<Report> batch;
-    {
-        std::lock_guard lock(mutex_);
-        batch.swap(reports_);
-        deliveryScheduled_ = false;
+    // A keyEdge handler may pump messages and so call this again: the
+    // delivery already running takes what came in meanwhile, after what it
+    // is emitting, so that edges never overtake each other.
+    if (delivering_)
+        return;
+    delivering_ = true;
+    for (;;) {
+        std::vector<Report> batch;
+        {
+            std::lock_guard lock(mutex_);
+            batch.swap(reports_);
+            deliveryScheduled_ = false;
+        }
+        if (batch.empty())
+            break;
+        deliver(batch);
     }
+    delivering_ = false;
+}
+
+void KeyInputHub::deliver(std::vector<Report>& batch)
+{
     // Inputs on different threads may report in a different order than their
     // edges happened; within a batch the time decides.
     std::stable_sort(batch.begin(), batch.end(), [](const Report& a, const Report& b) {

@@ -67,6 +67,7 @@ private:
     };
 
     void scheduleDelivery();   // mutex held
+    void deliver(std::vector<Report>& batch);
 
     TimerService& timers_;
     GamePortKey gamePortKey_;
@@ -83,4 +84,5 @@ private:
     bool keyDown_ = false;
     TimeMs lastEdgeMs_ = 0;
     TimeMs lastReportMs_ = 0;
+    bool delivering_ = false;
 };
