@@ -57,4 +57,13 @@ bad "huge file" --sent "$DIR/huge.txt" --copy "$DIR/copy.txt"
 # An empty copy is a copy: everything missed, 0 %.
 "$CLI" score --sent "$DIR/log.txt" --copy "$DIR/empty.txt" > "$DIR/out" || fail "an empty copy failed"
 grep -q "^score: 0 of 23 characters right, 0 %" "$DIR/out" || fail "empty copy: $(grep score "$DIR/out")"
+# The log of a rendered run is valid input: copied perfectly it scores 100 %;
+# with its first group left out, five characters are missed.
+"$CLI" render --mode groups --seconds 20 --seed 7 --wpm 20 --out "$DIR/run.wav" --log "$DIR/run.log" \
+  || fail "render --log failed"
+"$CLI" score --sent "$DIR/run.log" --copy "$DIR/run.log" > "$DIR/out" || fail "scoring a render log failed"
+grep -q "^score: \([0-9]*\) of \1 characters right, 100 %" "$DIR/out" || fail "render log: $(grep score "$DIR/out")"
+tr -d '\r' < "$DIR/run.log" | tr '\n' ' ' | cut -d' ' -f2- > "$DIR/less.txt"
+"$CLI" score --sent "$DIR/run.log" --copy "$DIR/less.txt" > "$DIR/out" || fail "scoring a shorter copy failed"
+grep -q "(0 wrong, 5 missed, 0 extra)" "$DIR/out" || fail "a missed group: $(grep score "$DIR/out")"
 echo "quillbox-cli score: all checks passed"

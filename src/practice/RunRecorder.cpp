@@ -1,7 +1,7 @@
 #include "practice/RunRecorder.h"
 
 #include "platform/audio/OfflineSoundSink.h"
-#include "platform/audio/WavFile.h"
+#include "platform/audio/WavStreamWriter.h"
 
 #include <algorithm>
 
@@ -97,18 +97,51 @@ void RunRecorder::end(TimeMs nowMs)
     current_ = RunRecording();
 }
 
-std::vector<float> RenderRecording(const RunRecording& recording, TimeMs tailMs)
+namespace {
+
+// A sink with the recording's writes, its stream starting at the recording's
+// start; and the frames to render, up to the end plus the tail.
+Frames loadRecording(const RunRecording& recording, TimeMs tailMs, OfflineSoundSink& sink)
 {
-    OfflineSoundSink sink(recording.startMs);
     TimeMs last = recording.endMs;
     for (const ChipWrite& w : recording.writes) {
         sink.submit(w);
         last = std::max(last, w.stampMs);
     }
-    return sink.renderUntil(last + tailMs);
+    return Frames::fromMs(last + tailMs - recording.startMs);
+}
+
+} // namespace
+
+std::vector<float> RenderRecording(const RunRecording& recording, TimeMs tailMs)
+{
+    OfflineSoundSink sink(recording.startMs);
+    const Frames frames = loadRecording(recording, tailMs, sink);
+    std::vector<float> out;
+    sink.render(frames, out);
+    return out;
 }
 
 std::optional<std::string> SaveRecordingAsWav(const RunRecording& recording, const std::string& path)
 {
-    return WriteWavFile(path, RenderRecording(recording));
+    // Block by block into the file: a long run needs no more memory than a
+    // block of it.
+    OfflineSoundSink sink(recording.startMs);
+    const Frames frames = loadRecording(recording, kRecordingTailMs, sink);
+    WavStreamWriter writer(path);
+    if (!WavStreamWriter::fits(uint64_t(frames.count())))
+        return "the run is too long for a WAV file";
+    if (auto error = writer.open(uint64_t(frames.count())))
+        return error;
+    constexpr int64_t kBlockFrames = 48000;
+    std::vector<float> block;
+    for (int64_t done = 0; done < frames.count(); done += kBlockFrames) {
+        block.clear();
+        sink.render(Frames(std::min(kBlockFrames, frames.count() - done)), block);
+        if (auto error = writer.write(block.data(), block.size())) {
+            writer.abandon();
+            return error;
+        }
+    }
+    return writer.finish();
 }
