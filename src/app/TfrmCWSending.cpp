@@ -14,6 +14,7 @@
 #include "keying/SendingTemplate.h"
 #include "platform/Cp1252.h"
 #include "practice/RunRandom.h"
+#include "practice/RunRecorder.h"
 #include "platform/keyinput/KeyInputHub.h"
 
 #include <QCheckBox>
@@ -345,9 +346,13 @@ void TfrmCW::PlayKeyedRun()
     btnPlaybackGeben->setText(LoadText(4321));
     page.send.enableTicks(true);
     ToneOutput& tone = engine_.tone;
+    if (runRecorder)   // the played-back run can be saved as a WAV file
+        runRecorder->begin(timers_.nowMs());
     page.player.play(page.send.keyedRun, {[&tone] { tone.ToneOn(); }, [&tone] { tone.ToneOff(); },
                                           [this] { timers_.processMessages(); }});
     tone.ToneOff();
+    if (runRecorder)
+        runRecorder->end(timers_.nowMs());
     page.send.enableTicks(false);
     btnPlaybackGeben->setText(LoadText(4320));
     btnStartGeben->setEnabled(true);

@@ -60,7 +60,7 @@ using Text = std::vector<uint8_t>;
 class Aligner {
 public:
     Aligner(const Text& sent, const Text& copy, std::vector<CopyColumn>& out)
-        : s_(sent), c_(copy), out_(out) {}
+        : s_(sent), c_(copy), out_(out), sKey_(keys(sent)), cKey_(keys(copy)) {}
 
     void align(size_t s0, size_t s1, size_t c0, size_t c1)
     {
@@ -99,21 +99,44 @@ public:
 private:
     static constexpr size_t kTableCells = 1 << 16;
 
+    // What the inner loops compare: the folded character, 0 for a word break.
+    static std::vector<uint8_t> keys(const Text& text)
+    {
+        std::vector<uint8_t> k(text.size());
+        for (size_t i = 0; i < text.size(); ++i)
+            k[i] = text[i] == kCopyWordBreak ? 0 : CopyFold(text[i]);
+        return k;
+    }
+    static int gapOf(uint8_t key) { return key == 0 ? kBreakCost : kCharacterCost; }
+    static int pairOf(uint8_t a, uint8_t b)
+    {
+        if (a == b)
+            return 0;
+        return (a == 0 || b == 0) ? kNeverPair : kCharacterCost;
+    }
+    static int min3(int a, int b, int c)
+    {
+        const int ab = a < b ? a : b;
+        return ab < c ? ab : c;
+    }
+
     // row[j]: cost of sent[s0, s1) against copy[c0, c0 + j).
     void forward(size_t s0, size_t s1, size_t c0, size_t c1, std::vector<int>& row)
     {
         const size_t m = c1 - c0;
+        const uint8_t* ck = cKey_.data() + c0;
         row.assign(m + 1, 0);
+        int* r = row.data();
         for (size_t j = 1; j <= m; ++j)
-            row[j] = row[j - 1] + gapCost(c_[c0 + j - 1]);
+            r[j] = r[j - 1] + gapOf(ck[j - 1]);
         for (size_t i = s0; i < s1; ++i) {
-            int diagonal = row[0];
-            row[0] += gapCost(s_[i]);
+            const uint8_t sk = sKey_[i];
+            const int sGap = gapOf(sk);
+            int diagonal = r[0];
+            r[0] += sGap;
             for (size_t j = 1; j <= m; ++j) {
-                const int up = row[j];
-                row[j] = std::min({diagonal + pairCost(s_[i], c_[c0 + j - 1]),
-                                   up + gapCost(s_[i]),
-                                   row[j - 1] + gapCost(c_[c0 + j - 1])});
+                const int up = r[j];
+                r[j] = min3(diagonal + pairOf(sk, ck[j - 1]), up + sGap, r[j - 1] + gapOf(ck[j - 1]));
                 diagonal = up;
             }
         }
@@ -123,17 +146,19 @@ private:
     void backward(size_t s0, size_t s1, size_t c0, size_t c1, std::vector<int>& row)
     {
         const size_t m = c1 - c0;
+        const uint8_t* ck = cKey_.data() + c0;
         row.assign(m + 1, 0);
+        int* r = row.data();
         for (size_t j = m; j-- > 0;)
-            row[j] = row[j + 1] + gapCost(c_[c0 + j]);
+            r[j] = r[j + 1] + gapOf(ck[j]);
         for (size_t i = s1; i-- > s0;) {
-            int diagonal = row[m];
-            row[m] += gapCost(s_[i]);
+            const uint8_t sk = sKey_[i];
+            const int sGap = gapOf(sk);
+            int diagonal = r[m];
+            r[m] += sGap;
             for (size_t j = m; j-- > 0;) {
-                const int down = row[j];
-                row[j] = std::min({diagonal + pairCost(s_[i], c_[c0 + j]),
-                                   down + gapCost(s_[i]),
-                                   row[j + 1] + gapCost(c_[c0 + j])});
+                const int down = r[j];
+                r[j] = min3(diagonal + pairOf(sk, ck[j]), down + sGap, r[j + 1] + gapOf(ck[j]));
                 diagonal = down;
             }
         }
@@ -180,6 +205,8 @@ private:
     const Text& s_;
     const Text& c_;
     std::vector<CopyColumn>& out_;
+    const std::vector<uint8_t> sKey_;
+    const std::vector<uint8_t> cKey_;
     std::vector<int> front_;
     std::vector<int> back_;
     std::vector<int> cells_;

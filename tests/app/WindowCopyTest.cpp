@@ -10,6 +10,7 @@
 #include "app/TfrmCWSettings.h"
 #include "controls/TSpinSliderEdit.h"
 #include "platform/IniFile.h"
+#include "platform/keyinput/KeyInputHub.h"
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/OfflineSoundSink.h"
 #include "platform/audio/WavFile.h"
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTabBar>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -101,6 +103,20 @@ TEST_F(WindowCopyTest, OffTheRunLeavesThePageAloneAndTheCopyIsScoredOnTheButton)
     EXPECT_EQ(window->pnlCopy->lastResult()->shownPercent(), 100);
 }
 
+TEST_F(WindowCopyTest, TheLanguageSwitchReachesThePanel)
+{
+    window->rbtEnglisch->click();
+    EXPECT_EQ(window->btnCopy->text(), "Cop&y");
+    EXPECT_EQ(window->pnlCopy->btnScore->text(), "Scor&e");
+    clickTab(1);
+    QTest::mouseClick(window->btnCopy, Qt::LeftButton);
+    window->rbtDeutsch->click();
+    EXPECT_EQ(window->btnCopy->text(), "Protoko&ll");   // the panel is shown: the button leads back
+    EXPECT_EQ(window->pnlCopy->btnScore->text(), "&Bewerten");
+    EXPECT_EQ(window->pnlCopy->ckbTypeCopy->toolTip(), window->LoadText(22130));
+    EXPECT_EQ(window->pnlCopy->lblScore->text(), "Noch kein Durchgang zum Vergleichen.");
+}
+
 TEST_F(WindowCopyTest, TheSectionOfTheTypedCopyComesAfterTheDesignedOnes)
 {
     window->pnlCopy->setTypeWhatYouHear(true);
@@ -169,4 +185,61 @@ TEST(WindowCopyWav, TheLastRunIsSavedAsItWasHeard)
         }
     }
     EXPECT_EQ(marks, 5u + 5u + 5u);   // KA -.-.- , e e e e e, AR .-.-.
+}
+
+TEST(WindowCopyWav, AKeyedRunPlayedBackIsSavedToo)
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    VirtualTimerService timers;
+    OfflineSoundSink heard{timers.nowMs()};
+    RunRecorder recorder(heard);
+    EmulatedPc pc(timers, recorder, EmulatedPc::kDefaultCardBase);
+    TfrmCW window(timers, pc);
+    window.runRecorder = &recorder;
+    window.frameMarks.ready = true;
+    window.ckbBlaster->setChecked(false);
+    window.show();
+    window.tabTabSet->setCurrentIndex(4);
+
+    // N keyed: 60 ms, gap 60, 180 ms, gap 70, 60 ms; then send mode ends.
+    TimeMs t = timers.nowMs() + 100;
+    for (int32_t d : {60, -60, 180, -70, 60, -500}) {
+        if (d > 0) {
+            const TimeMs on = t, off = t + d;
+            timers.callAt(on, [&window, on] { window.keyInputHub().setKey(true, on); });
+            timers.callAt(off, [&window, off] { window.keyInputHub().setKey(false, off); });
+        }
+        t += std::abs(d);
+    }
+    timers.callAt(t, [&window] { QTest::mouseClick(window.btnEndGeben, Qt::LeftButton); });
+    QTest::mouseClick(window.btnStartGeben, Qt::LeftButton);
+    QTest::mouseClick(window.btnPlaybackGeben, Qt::LeftButton);
+    ASSERT_TRUE(recorder.lastRun());
+
+    QTemporaryDir dir;
+    window.btnSaveWavClick(dir.filePath("keyed.wav"));
+    const auto wav = ReadWavFile(dir.filePath("keyed.wav").toStdString());
+    ASSERT_TRUE(wav);
+    // Three tones, 60, 180 and 60 ms long, 60 and 70 ms apart.
+    std::vector<std::pair<double, double>> tones;   // start, end in ms
+    bool on = false;
+    size_t quiet = 0;
+    for (size_t i = 0; i < wav->samples.size(); ++i) {
+        const bool loud = std::fabs(wav->samples[i]) > 0.01f;
+        quiet = loud ? 0 : quiet + 1;
+        if (loud && !on) {
+            tones.push_back({i / 48.0, i / 48.0});
+            on = true;
+        }
+        if (loud)
+            tones.back().second = i / 48.0;
+        if (on && quiet > 96)
+            on = false;
+    }
+    ASSERT_EQ(tones.size(), 3u);
+    EXPECT_NEAR(tones[0].second - tones[0].first, 60, 2);
+    EXPECT_NEAR(tones[1].first - tones[0].second, 60, 2);
+    EXPECT_NEAR(tones[1].second - tones[1].first, 180, 2);
+    EXPECT_NEAR(tones[2].first - tones[1].second, 70, 2);
+    EXPECT_NEAR(tones[2].second - tones[2].first, 60, 2);
 }
