@@ -6,6 +6,7 @@
 #include "platform/keyinput/KeyInputHub.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,6 +93,7 @@ void cpuProbe(TfrmCW& w, int seconds)
 void showProbe(TfrmCW& w, bool english)
 {
     (english ? w.rbtEnglisch : w.rbtDeutsch)->setChecked(true);
+    w.ckbSkala->setChecked(true);   // the ruler over the trace
     TimerService& timers = w.timers();
     const TimeMs start = timers.nowMs() + 300;
     const TimeMs keyed = scheduleKey(w, start, keying(w.engine().tables, "vvv cq cq de dl1abc dl1abc pse k", 75));
