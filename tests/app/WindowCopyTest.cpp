@@ -18,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QTimer>
 #include <QTabBar>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -159,6 +161,18 @@ TEST(WindowCopyWav, TheLastRunIsSavedAsItWasHeard)
     const QString path = dir.filePath("run.wav");
     window.btnSaveWavClick(path);
     EXPECT_EQ(window.wavFolder, dir.path());
+    // The dialog opens in the folder used last; cancelled, it saves nothing.
+    QString dialogFolder;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->objectName() == "dlgSaveWav") {
+                dialogFolder = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+        }
+    });
+    window.btnSaveWavClick();
+    EXPECT_EQ(dialogFolder, dir.path());
     const auto wav = ReadWavFile(path.toStdString());
     ASSERT_TRUE(wav);
     const std::vector<float> render = RenderRecording(*recorder.lastRun());
