@@ -313,7 +313,17 @@ void TfrmCW::btnStartClick()
     case PracticeMode::LetterGroups: end = run.runLetterGroups(); break;
     case PracticeMode::PseudoCallsigns: end = run.runPseudoCallsigns(); break;
     case PracticeMode::PlainText: end = run.runPlainText(wordList, startWord); break;
-    case PracticeMode::RandomPlainText: end = run.runRandomPlainText(wordList, startWord); break;
+    case PracticeMode::RandomPlainText:
+        // The whole random text run is guarded: an error while drawing or
+        // sending a word ends it quietly, its last character accounted.
+        try {
+            end = run.runRandomPlainText(wordList, startWord);
+        } catch (const std::exception&) {
+            AccountSentCharacter();
+            FinishRun();
+            end = RunEnd::Stopped;
+        }
+        break;
     case PracticeMode::FileText: end = run.runFileText(*file); break;
     }
     file.reset();   // closing the file; nothing to report
@@ -624,7 +634,12 @@ void TfrmCW::btnChr1MouseDown(int index)
         return;
     const QString caption = cp1252::decode(std::string_view(ListenButtonCaption(code)));
     LockRunControls();
-    lblLernZeichen->setText(caption.toUpper());
+    // Only a-z are raised (Qt's toUpper would make "SS" of a ß).
+    QString shown = caption;
+    for (QChar& ch : shown)
+        if (ch >= u'a' && ch <= u'z')
+            ch = QChar(ch.unicode() - u'a' + u'A');
+    lblLernZeichen->setText(shown);
     lblLernZeichen->show();
     lblLernZeichen->raise();
     int16_t repeats = 3;

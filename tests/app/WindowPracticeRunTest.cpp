@@ -392,3 +392,33 @@ TEST_F(WindowPracticeRunTest, TheContinuousSpeedVariationRisesAndFallsAcrossTheR
         }
     }
 }
+
+TEST_F(WindowPracticeRunTest, AnExitThatIsNotConfirmedLeavesTheRunPausedForContinue)
+{
+    window->ckbSaveOnExit->setChecked(false);
+    begin();
+    bool closed = true;
+    timers.callAt(start_ + 2300, [&] {
+        // The close first waits for the dot being keyed, then asks; No is
+        // clicked once the question is up.
+        auto* answer = new QTimer(window.get());
+        answer->setInterval(0);
+        QObject::connect(answer, &QTimer::timeout, [this, answer] {
+            if (window->frmDlg()->isVisible()) {
+                answer->stop();
+                window->frmDlg()->btnCancel->click();
+            }
+        });
+        answer->start();
+        closed = window->close();
+        EXPECT_EQ(window->runState, RunState::Paused);
+        EXPECT_EQ(window->btnStart->text(), window->LoadText(102));
+    });
+    pressAt(12450, window->btnStart);   // Continue
+    pressStart();
+    EXPECT_FALSE(closed);
+    // As after Pause: the e loaded at 2450 follows one character gap after
+    // Continue, and the paused time is not counted.
+    EXPECT_EQ(edges(), join({kKa, dots({2250, 12650, 13050, 13450, 13850}), arAt(14650)}));
+    EXPECT_EQ(window->lblZeit->text(), "2");
+}
