@@ -99,6 +99,8 @@ QPrintDialog* TfrmCW::dlgPrint()
     if (!dlgPrint_) {
         dlgPrint_ = new QPrintDialog(printer(), this);
         dlgPrint_->setObjectName(QStringLiteral("dlgPrint"));
+        // The dialog keeps its "print to file" choice: on a machine without a
+        // printer it is the only way to paper (a PDF to print elsewhere).
     }
     return dlgPrint_;
 }

@@ -19,8 +19,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QTabBar>
+#include <QTextCursor>
 
 namespace {
 
@@ -31,9 +33,9 @@ struct RunButtonStates {
 
 } // namespace
 
-void TfrmCW::setEditorButtons()
+void TfrmCW::setEditorButtons(size_t lineCount)
 {
-    const bool any = fieldLineCount(memEdit) > 0;
+    const bool any = lineCount > 0;
     for (QPushButton* b : {btnEdiLoesch, btnEdiSpeich, btnEdiDruck, btnEdiAnpass})
         b->setEnabled(any);
 }
@@ -47,7 +49,7 @@ void TfrmCW::editorPageEntry()
     for (const auto& [copy, main] : mirrors)
         copy->setChecked(main->isChecked());
     memEdit->setFocus(Qt::OtherFocusReason);
-    setEditorButtons();
+    setEditorButtons(fieldLineCount(memEdit));
 }
 
 void TfrmCW::rbtEdiNormalClick() { rbtNormal->setChecked(true); }
@@ -57,10 +59,11 @@ void TfrmCW::ckbEdiFilterClick() { ckbFilter->setChecked(ckbEdiFilter->isChecked
 void TfrmCW::memEditChange()
 {
     editorChangedMark = true;
-    setEditorButtons();
+    const size_t lines = fieldLineCount(memEdit);
+    setEditorButtons(lines);
     // A change of the text ends any run, whether or not Stop is enabled.
     btnFertigClick();
-    lblZlZahl->setText(QString::number(fieldLineCount(memEdit)));
+    lblZlZahl->setText(QString::number(lines));
 }
 
 void TfrmCW::btnEdiLoeschClick()
@@ -86,6 +89,32 @@ QFileDialog* TfrmCW::dlgOpen()
     }
     dlgOpen_->setNameFilters({LoadText(2070), LoadText(2072)});
     return dlgOpen_;
+}
+
+void TfrmCW::replaceEditorText(const QStringList& lines)
+{
+    // A text of some megabytes takes the field a second to take in at once:
+    // it goes in in parts with the messages pumped between them, the field
+    // read-only meanwhile. Its change handler runs once, for the whole text.
+    constexpr qsizetype kLinesAtOnce = 2000;
+    {
+        const QSignalBlocker quiet(memEdit);
+        memEdit->setReadOnly(true);
+        memEdit->setUndoRedoEnabled(false);   // as a new text: nothing to undo
+        memEdit->clear();
+        QTextCursor end(memEdit->document());
+        for (qsizetype at = 0; at < lines.size(); at += kLinesAtOnce) {
+            QString part = lines.mid(at, kLinesAtOnce).join(u'\n');
+            if (at > 0)
+                part.prepend(u'\n');
+            end.movePosition(QTextCursor::End);
+            end.insertText(part);
+            timers().processPending();
+        }
+        memEdit->setUndoRedoEnabled(true);
+        memEdit->setReadOnly(false);
+    }
+    memEditChange();
 }
 
 void TfrmCW::btnEdiLadenClick()
@@ -148,13 +177,13 @@ void TfrmCW::btnEdiLadenClick()
     if (cancelled) {
         editorCancelMark = false;   // the field and the count reached stay
     } else if (opened) {
-        memEdit->setPlainText(editorLineList.join(u'\n'));
+        replaceEditorText(editorLineList);
     }
     tabTabSet->setEnabled(true);
     FinishRun();
     restoreButtons();
     memEdit->setFocus(Qt::OtherFocusReason);
-    if (!cancelled)
+    if (!opened)   // the field kept its text: its count again (a loaded text set it)
         lblZlZahl->setText(QString::number(fieldLineCount(memEdit)));
     lblQRX->hide();
 }
@@ -194,10 +223,8 @@ void TfrmCW::btnEdiAnpassClick()
     }
 
     btnEdiAbbruch->setEnabled(false);
-    if (!cancelled) {
-        memEdit->clear();
-        memEdit->setPlainText(editorLineList.join(u'\n'));
-    }
+    if (!cancelled)
+        replaceEditorText(editorLineList);
     FinishRun();
     tabTabSet->setEnabled(true);
     btnStart->setEnabled(before.start);

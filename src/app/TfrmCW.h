@@ -699,7 +699,9 @@ private:
     void editorPageEntry();
     void connectTextHandlers();
     /// Clear, Adjust, Save and Print of the editor: enabled when it holds a line.
-    void setEditorButtons();
+    void setEditorButtons(size_t lineCount);
+    /// Replaces the editor's text by `lines`, pumping messages as it goes.
+    void replaceEditorText(const QStringList& lines);
     /// Runs a save dialog for the text of `field` and saves it.
     void saveFieldText(QPlainTextEdit* field);
     void showTextSaveFailed(const QString& path, const QString& reason);
