@@ -138,8 +138,6 @@ public:
     QImage strip;
     QImage oscillogramImage;
     bool showPending = false;
-    /// The key as the inputs last reported it.
-    bool keyDown = false;
 };
 
 void TfrmCW::SendingPageDeleter::operator()(SendingPage* page) const
@@ -172,7 +170,6 @@ void TfrmCW::createSendingPage()
 
 void TfrmCW::sendModeKeyEdge(bool down, TimeMs atMs)
 {
-    sendingPage_->keyDown = down;
     sendingPage_->send.keyEdge(down, atMs);
 }
 
@@ -218,10 +215,11 @@ void TfrmCW::btnStartGebenClick()
     checkLog.append(std::string_view(text).substr(0, 255));
     checkLog.append("\r\n");
 
-    send.begin(page.keyDown, wpmMode);
+    KeyInputHub& hub = keyInputHub();
+    send.begin(hub.keyDown(), wpmMode);
     timers_.processPending();
     send.loop.longGap = false;
-    send.run([this] { timers_.processMessages(); }, [&page] { return page.keyDown; });
+    send.run([this] { timers_.processMessages(); }, [&hub] { return hub.keyDown(); });
 
     // The end of send mode.
     send.loop.lastPortByte = SamplingLoop::kKeyUpByte;
@@ -344,16 +342,20 @@ void TfrmCW::PlayKeyedRun()
     for (QWidget* w : std::initializer_list<QWidget*>{btnStart, btnExit, btnFertig, btnStartGeben})
         w->setEnabled(false);
     btnPlaybackGeben->setText(LoadText(4321));
-    page.send.enableTicks(true);
+    // Every millisecond counts down, but the clock only wakes the wait when
+    // a mark or a gap runs out (or the stop is clicked).
+    SendMode& send = page.send;
+    send.startPlaybackClock();
     ToneOutput& tone = engine_.tone;
     if (runRecorder)   // the played-back run can be saved as a WAV file
         runRecorder->begin(timers_.nowMs());
-    page.player.play(page.send.keyedRun, {[&tone] { tone.ToneOn(); }, [&tone] { tone.ToneOff(); },
-                                          [this] { timers_.processMessages(); }});
+    page.player.play(send.keyedRun, {[&tone] { tone.ToneOn(); }, [&tone] { tone.ToneOff(); },
+                                     [this] { timers_.processMessages(); },
+                                     [&send](int32_t ms) { send.wakeAfter(ms); }});
     tone.ToneOff();
     if (runRecorder)
         runRecorder->end(timers_.nowMs());
-    page.send.enableTicks(false);
+    send.stopPlaybackClock();
     btnPlaybackGeben->setText(LoadText(4320));
     btnStartGeben->setEnabled(true);
     FinishRun();

@@ -2,6 +2,8 @@
 
 void KeyedRunPlayer::wait(const Hooks& hooks)
 {
+    if (hooks.countdownStarted)
+        hooks.countdownStarted(playbackCountdown);
     do {
         hooks.pump();
     } while (!(playbackCountdown < 1 || playbackCountdown > 60000 || playbackStop));

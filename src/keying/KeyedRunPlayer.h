@@ -15,6 +15,9 @@ public:
         std::function<void()> toneOff;
         /// Lets pending messages run once (the ticks count the countdown down).
         std::function<void()> pump;
+        /// A countdown of `ms` has begun: the clock wakes the pump when it
+        /// runs out (optional).
+        std::function<void(int32_t ms)> countdownStarted;
     };
 
     /// Every tick of the 1-ms timer: the countdown by one (16-bit, wrapping).

@@ -110,6 +110,30 @@ void SendMode::enableTicks(bool on)
     engine_.ftmTimer2.setEnabled(on);
 }
 
+void SendMode::startPlaybackClock()
+{
+    lastTickMs_ = engine_.timers.nowMs();
+}
+
+void SendMode::wakeAfter(int32_t ms)
+{
+    TimerService& timers = engine_.timers;
+    if (wakeId_)
+        timers.killEvent(wakeId_);
+    wakeMs_ = lastTickMs_ + std::max<int32_t>(0, ms);
+    wakeId_ = timers.callAt(wakeMs_, [this] {
+        wakeId_ = 0;
+        KeyTick();
+    });
+}
+
+void SendMode::stopPlaybackClock()
+{
+    if (wakeId_)
+        engine_.timers.killEvent(wakeId_);
+    wakeId_ = 0;
+}
+
 void SendMode::KeyTick()
 {
     // The tick's nominal time; ticks that were merged or dropped in a stall

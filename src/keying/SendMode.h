@@ -69,8 +69,14 @@ public:
 
     /// ftmTimer2's handler: every millisecond since the last tick is one tick.
     void KeyTick();
-    /// Starts ftmTimer2 now (playback) or stops it.
+    /// Starts ftmTimer2 now or stops it.
     void enableTicks(bool on);
+    /// The clock of playback without a tick each millisecond: counting
+    /// starts now, and wakeAfter() wakes the pump when a countdown of `ms`
+    /// runs out, with the milliseconds passed counted as ticks.
+    void startPlaybackClock();
+    void wakeAfter(int32_t ms);
+    void stopPlaybackClock();
 
     KeyedRun keyedRun;
     KeyDecoder decoder;
