@@ -3,6 +3,7 @@
 // window with its start-up sequence.
 
 #include "app/SendModeProbe.h"
+#include "app/ExitProbe.h"
 #include "app/SettingsLocation.h"
 #include "app/SingleInstance.h"
 #include "app/TfrmCW.h"
@@ -58,6 +59,8 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // --sound-report: at exit, one line per figure of the sound path.
+    const bool soundReport = QCoreApplication::arguments().contains(QStringLiteral("--sound-report"));
     QApplication::setApplicationName(QStringLiteral("Quillbox "));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
@@ -114,6 +117,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("QUILLBOX_PRACTICE_PROBE"))
         installPracticeProbe(window, qEnvironmentVariable("QUILLBOX_PRACTICE_PROBE"));
 
+    if (qEnvironmentVariableIsSet("QUILLBOX_EXIT_PROBE"))
+        installExitProbe(window, qEnvironmentVariableIntValue("QUILLBOX_EXIT_PROBE"));
+
     FirstPaintProbe probe;
     if (qEnvironmentVariableIsSet("QUILLBOX_STARTUP_PROBE"))
         window.installEventFilter(&probe);
@@ -136,5 +142,14 @@ int main(int argc, char** argv)
     // A new start must find the socket free while this one shuts its sound
     // down, however long that takes.
     instance.release();
+    if (soundReport)
+        std::cout << sound->report() << std::flush;
+    // Closing a stream whose server went away can hang inside the sound
+    // library; the settings are written by now, so the program then ends
+    // without running the library's exit code.
+    if (!sound->shutDown(1500)) {
+        std::cerr << std::flush;
+        std::_Exit(status);
+    }
     return status;
 }

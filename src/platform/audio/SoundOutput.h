@@ -5,6 +5,12 @@
 // Opening tries the default output device once. When it fails, the program
 // keeps working without sound and says so in one line; whatever PortAudio and
 // ALSA would print on standard error meanwhile is kept off it.
+//
+// A device or sound server that goes away while the program runs (a JACK
+// server stopped, a USB headset pulled) never hangs it: the stream's silence
+// is noticed, the sound goes to nowhere with one line saying so, and the
+// device is tried again every few seconds, off the window's thread, until it
+// is back. Closing at exit is bounded in time.
 
 #include "platform/audio/ChipWrite.h"
 
@@ -24,6 +30,14 @@ public:
     /// Buffers the device ran dry, writes that came too late for their frame.
     virtual uint64_t underruns() const = 0;
     virtual uint64_t lateWrites() const = 0;
+
+    /// The figures of the sound path, one line each (for --sound-report).
+    virtual std::string report() const = 0;
+
+    /// Closes the device, waiting at most `timeoutMs`. False when the device
+    /// did not close in time: the caller should then end the process without
+    /// running the sound library's exit code.
+    virtual bool shutDown(int timeoutMs) = 0;
 };
 
 /// A sink that drops every write: the program runs silently.
@@ -36,6 +50,8 @@ public:
     double latencyMs() const override { return 0.0; }
     uint64_t underruns() const override { return 0; }
     uint64_t lateWrites() const override { return 0; }
+    std::string report() const override { return "sound device: none (tried " + tried_ + ")\n"; }
+    bool shutDown(int) override { return true; }
 
 private:
     std::string tried_;
