@@ -422,3 +422,56 @@ TEST_F(WindowPracticeRunTest, AnExitThatIsNotConfirmedLeavesTheRunPausedForConti
     EXPECT_EQ(edges(), join({kKa, dots({2250, 12650, 13050, 13450, 13850}), arAt(14650)}));
     EXPECT_EQ(window->lblZeit->text(), "2");
 }
+
+TEST_F(WindowPracticeRunTest, TheReadAlongBoxStepsThroughItsThreeModesInBothLanguages)
+{
+    window->ckbMitlesen->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(window->pnlOutput->text(), QString::fromStdString(ReadAlongDisabledText(window->texts.englishUi)));
+    QTest::mouseClick(window->ckbMitlesen, Qt::LeftButton);   // unchecked -> grayed: after each word
+    EXPECT_EQ(window->ckbMitlesen->checkState(), Qt::PartiallyChecked);
+    EXPECT_TRUE(window->pnlOutput->text().isEmpty());
+    pressStart();
+    EXPECT_EQ(window->pnlOutput->text(), "eeeee");   // shown at the group's space, without it
+    QTest::mouseClick(window->ckbMitlesen, Qt::LeftButton);   // -> checked: each character
+    EXPECT_EQ(window->pnlOutput->text(), "eeeee ");
+    QTest::mouseClick(window->ckbMitlesen, Qt::LeftButton);   // -> unchecked
+    window->rbtDeutsch->setChecked(true);
+    EXPECT_EQ(window->pnlOutput->text(), " -- GESPERRT -- ");
+    window->rbtEnglisch->setChecked(true);
+    EXPECT_EQ(window->pnlOutput->text(), " -- DISABLED -- ");
+
+    // The lesson label follows the language too.
+    window->spnLekt->setValue(20);
+    EXPECT_EQ(window->Label16->text(), "All+");
+    window->rbtDeutsch->setChecked(true);
+    EXPECT_EQ(window->Label16->text(), "Alle+");
+}
+
+TEST_F(WindowPracticeRunTest, ACommittedFieldMarksTheSetEditedAndJoinsItsListOnce)
+{
+    clickTab(3);   // entering the page records the fields' texts
+    EXPECT_FALSE(window->lblE->isVisible());
+    const int items = window->cmbZi->count();
+    window->cmbZi->setEditText(QStringLiteral("13579"));
+    window->CommitPoolField(window->cmbZi);
+    window->CommitPoolField(window->cmbZi);
+    EXPECT_EQ(window->cmbZi->count(), items + 1);
+    EXPECT_EQ(window->cmbZi->findText(QStringLiteral("13579")), items);
+    clickTab(0);
+    EXPECT_TRUE(window->lblE->isVisible());
+    EXPECT_TRUE(window->wordListStale);
+    EXPECT_EQ(window->pools.pool2, "13579.,?/=");   // rebuilt on leaving the page
+
+    clickTab(3);
+    QTest::mouseClick(window->btnVorgabe, Qt::LeftButton);
+    EXPECT_EQ(window->cmbZi->currentText(), "0123456789");
+    clickTab(0);
+    EXPECT_EQ(window->pools.pool2, "0123456789.,?/=");
+
+    // All ten boxes cleared: the default pools.
+    for (QCheckBox* b : {window->ckbBu1, window->ckbUml1, window->ckbZi1, window->ckbSatzZ1, window->ckbSonder1,
+                         window->ckbBu2, window->ckbUml2, window->ckbZi2, window->ckbSatzZ2, window->ckbSonder2})
+        b->setChecked(false);
+    EXPECT_EQ(window->pools.pool1, "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(window->pools.pool2, "1234567890.,?/=");
+}
