@@ -298,8 +298,9 @@ std::string savedLogText(CheckLogBuffer& log)
 
 bool IsPracticeRender(const std::vector<std::string>& args)
 {
+    // A settings file brings its practice mode along.
     for (const std::string& a : args)
-        if (a == "--mode")
+        if (a == "--mode" || a == "--settings")
             return true;
     return false;
 }
@@ -489,7 +490,8 @@ through the program's own run controller. The keying options above apply.
                        Windows-1252 when not valid UTF-8)
   --file FILE          the text file of file mode
   --settings FILE      take every setting from this settings file
-                       (Quillbox.INI); options given as well override it
+                       (Quillbox.INI), the practice mode too (then --mode may
+                       be left out); options given as well override it
   --log FILE           write the run's check log as the check page saves it
                        (Windows-1252, CR LF)
 

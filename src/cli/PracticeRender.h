@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-/// True when the render arguments ask for a practice run (--mode).
+/// True when the render arguments ask for a practice run (--mode, or a
+/// settings file with its mode).
 bool IsPracticeRender(const std::vector<std::string>& args);
 
 /// Runs `render` with --mode; returns the exit status (2 on bad input, with

@@ -141,6 +141,29 @@ TEST(PracticeCli, BadInputSaysSoInOneLineAndLeavesNoFile)
     EXPECT_FALSE(QFile::exists(wav));
 }
 
+TEST(PracticeCli, ASettingsFileGivesTheSettingsAndOptionsOverrideThem)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Quillbox.INI");
+    // Callsigns at 150 BpM for 5 s, as the program would have saved them.
+    writeAll(ini, QByteArray("[Allgemein]\r\nBpM=150\r\n[Betriebsart]\r\nF\xFCnfergruppen=0\r\n"
+                             "Pseudorufzeichen=1\r\nGruppenzahl=5\r\n"));
+    const QString wav = dir.filePath("s.wav");
+    const QString log = dir.filePath("s.log");
+    ASSERT_EQ(runCli({"--settings", ini, "--seed", "9", "--out", wav, "--log", log}).exitCode, 0);
+    const std::string calls = readAll(log).toStdString();
+    EXPECT_NE(calls.find_first_of("0123456789"), std::string::npos) << calls;
+    EXPECT_EQ(calls.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << calls;   // upper case
+    EXPECT_EQ(decodeWav(wav.toStdString(), 40), keyedFor(calls));   // 150 BpM: a unit of 40 ms
+
+    // --mode and --bpm override the file's mode and speed.
+    ASSERT_EQ(runCli({"--settings", ini, "--mode", "letters", "--bpm", "100", "--seed", "9", "--out", wav,
+                      "--log", log}).exitCode, 0);
+    const std::string letters = readAll(log).toStdString();
+    EXPECT_EQ(letters.find_first_not_of("abcdefghijklmnopqrstuvwxyz \r\n"), std::string::npos) << letters;
+    EXPECT_EQ(decodeWav(wav.toStdString(), 60), keyedFor(letters));
+}
+
 TEST(PracticeCli, TextAndFileModesSendTheirText)
 {
     QTemporaryDir dir;
