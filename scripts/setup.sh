@@ -9,7 +9,7 @@ PACKAGES=(
   libadplug-dev libsoxr-dev portaudio19-dev librtmidi-dev libsdl2-dev
   fonts-dejavu fonts-liberation fonts-urw-base35
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth imagemagick poppler-utils
+  xvfb xauth imagemagick poppler-utils xdotool
   util-linux
 )
 
