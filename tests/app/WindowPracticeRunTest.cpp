@@ -21,6 +21,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "practice/HeadlessPractice.h"
+
+#include <sstream>
+
 namespace {
 
 class WindowPracticeRunTest : public WindowTest {
@@ -474,4 +478,57 @@ TEST_F(WindowPracticeRunTest, ACommittedFieldMarksTheSetEditedAndJoinsItsListOnc
         b->setChecked(false);
     EXPECT_EQ(window->pools.pool1, "abcdefghijklmnopqrstuvwxyz");
     EXPECT_EQ(window->pools.pool2, "1234567890.,?/=");
+}
+
+TEST_F(WindowPracticeRunTest, EveryErrorSignRepeatsTheLastWordAndTheGroupUpToTheWrongCharacter)
+{
+    window->cmbBu->setEditText(QStringLiteral("abcdefghij~"));
+    window->spnBpm->setValue(600);
+    window->spnGruppenZahl->setValue(120);
+    window->nextRunSeed = 7;
+    pressStart();
+    std::vector<std::string> words;
+    {
+        std::istringstream in(window->checkLog.text());
+        for (std::string w; in >> w;)
+            words.push_back(w);
+    }
+    int repeats = 0;
+    for (size_t k = 1; k + 2 < words.size(); ++k) {
+        const size_t q = words[k].find('~');
+        if (q == std::string::npos)
+            continue;
+        SCOPED_TRACE(words[k - 1] + " " + words[k] + " " + words[k + 1] + " " + words[k + 2]);
+        ++repeats;
+        ASSERT_GE(q, 1u) << "the error sign never opens a group";
+        EXPECT_EQ(q + 1, words[k].size()) << "the group breaks off at the error sign";
+        EXPECT_EQ(words[k + 1], words[k - 1]) << "the last word again";
+        // The group again up to the wrong character, then drawn anew.
+        EXPECT_EQ(words[k + 2].substr(0, q - 1), words[k].substr(0, q - 1));
+        if (words[k + 2].find('~') == std::string::npos) {
+            EXPECT_EQ(words[k + 2].size(), 5u);
+        }
+    }
+    EXPECT_GT(repeats, 20);
+}
+
+TEST_F(WindowPracticeRunTest, TheWindowAndTheCommandLineKeyTheSameRunForTheSameSeed)
+{
+    window->cmbBu->setEditText(QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+    window->rbtGetrennt->setChecked(true);
+    window->spnAnteil->setValue(40);
+    window->spnBpm->setValue(300);
+    window->spnGruppenZahl->setValue(30);
+    window->nextRunSeed = 4242;
+    pressStart();
+
+    VirtualTimerService t{0};
+    RecordingBus b{&t};
+    HeadlessPractice cli{t, b};
+    cli.speedBpm = 300;
+    cli.durationSec = 30;
+    cli.share = 40;
+    cli.setButtons = {false, false, true, false};
+    ASSERT_EQ(cli.run(PracticeMode::CharacterGroups, uint64_t(4242)), RunEnd::Completed);
+    EXPECT_EQ(window->checkLog.text(), cli.log.text());
 }
