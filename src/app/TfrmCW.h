@@ -404,6 +404,9 @@ public:
     /// A practice run starts and ends (the Start handler).
     void copyRunStarts();
     void copyRunEnds();
+    /// Entering the check page with the copy panel shown: the copy field
+    /// takes the focus the check log would take.
+    void copyPageEntry();
     /// The section "Abschrift" of the settings file.
     void readCopySettings(const class IniFile& ini);
     void writeCopySettings(class IniFile& ini) const;

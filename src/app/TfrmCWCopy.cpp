@@ -10,6 +10,7 @@
 #include "controls/TSpinSliderEdit.h"
 
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabBar>
 
 #include <QCheckBox>
@@ -73,6 +74,12 @@ void TfrmCW::btnCopyClick()
     memKontrolle->setVisible(!show);
     btnCopy->setText(LoadText(show ? kBtnCopyBack : kBtnCopy));
     if (show)
+        pnlCopy->memCopy->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmCW::copyPageEntry()
+{
+    if (pnlCopy && pnlCopy->isVisibleTo(pnlCopy->parentWidget()) && pnlCopy->stkCopy->currentIndex() == 0)
         pnlCopy->memCopy->setFocus(Qt::OtherFocusReason);
 }
 

@@ -59,6 +59,7 @@ void TfrmCW::nbkNotebookPageChanged()
     switch (nbkNotebook->currentIndex()) {
     case page::kCheckLog:
         checkLogPageEntry();
+        copyPageEntry();
         break;
     case page::kEditor:
         editorPageEntry();

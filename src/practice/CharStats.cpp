@@ -318,18 +318,29 @@ CharStatsFile::LoadOutcome CharStatsFile::load()
 {
     stats_ = CharStats();
     keptAside_.clear();
+    unreadable_ = false;
     QFile file(path_);
     if (!file.exists())
         return LoadOutcome::NoFile;
-    std::optional<CharStats> read;
     // A statistics file of a lifetime of practice stays far below this.
     constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
-    if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxBytes) {
-        const QByteArray bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError)
-            read = CharStats::fromText(std::string_view(bytes.constData(), size_t(bytes.size())));
+    const QFileInfo info(path_);
+    QByteArray bytes;
+    bool readable = info.isFile() && file.open(QIODevice::ReadOnly);
+    if (readable && file.size() <= kMaxBytes) {
+        bytes = file.readAll();
+        readable = file.error() == QFileDevice::NoError;
     }
     file.close();
+    if (!readable) {
+        // Not damaged, just out of reach (permissions, a folder of that
+        // name): what is there stays as it is.
+        unreadable_ = true;
+        return LoadOutcome::Unreadable;
+    }
+    std::optional<CharStats> read;
+    if (bytes.size() <= kMaxBytes)
+        read = CharStats::fromText(std::string_view(bytes.constData(), size_t(bytes.size())));
     if (read) {
         stats_ = std::move(*read);
         return LoadOutcome::Read;
@@ -350,6 +361,8 @@ bool CharStatsFile::save()
     bool ok = false;
     if (path_.isEmpty()) {
         lastError_ = QStringLiteral("no statistics file");
+    } else if (unreadable_) {
+        lastError_ = QStringLiteral("the file cannot be read, so it is not written over");
     } else if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
         lastError_ = QStringLiteral("the file is read-only");
     } else {

@@ -89,7 +89,8 @@ public:
     enum class LoadOutcome {
         NoFile,         ///< no statistics yet
         Read,
-        KeptAside,      ///< the file could not be read: renamed to keptAsidePath(), statistics afresh
+        KeptAside,      ///< the file was damaged: renamed to keptAsidePath(), statistics afresh
+        Unreadable,     ///< the file is there but cannot be read: left alone, never written over
     };
     /// Reads the file into stats().
     LoadOutcome load();
@@ -121,5 +122,6 @@ private:
     QString lastError_;
     CharStats stats_;
     bool failedOnce_ = false;
+    bool unreadable_ = false;   // a file we could not read is never replaced
     bool noticeTaken_ = false;
 };

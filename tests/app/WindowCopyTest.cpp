@@ -84,6 +84,11 @@ TEST_F(WindowCopyTest, TypeWhatYouHearFocusesTheCopyAndScoresItWhenTheRunEnds)
     ASSERT_EQ(reread.stats().runs.size(), 1u);
     EXPECT_EQ(reread.stats().totals.at('e').typedInstead.at('i'), 1);
 
+    // Back on the check page later, the copy field has the focus again.
+    clickTab(0);
+    clickTab(1);
+    EXPECT_EQ(QApplication::focusWidget(), window->pnlCopy->memCopy);
+
     // The button shows the log again, and the copy once more.
     QTest::mouseClick(window->btnCopy, Qt::LeftButton);
     EXPECT_TRUE(window->memKontrolle->isVisible());

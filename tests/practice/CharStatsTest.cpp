@@ -187,6 +187,22 @@ TEST(CharStats, AFileThatMayNotBeWrittenIsReportedOnceAndScoringGoesOn)
     EXPECT_EQ(nowhere.stats().runs.size(), 1u);
 }
 
+TEST(CharStats, AFileThatCannotBeReadIsLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("QuillboxStats.txt");
+    ASSERT_TRUE(QDir().mkpath(path));   // a folder where the file should be
+    ASSERT_TRUE(writeAll(path + "/inside.txt", "mine"));
+    CharStatsFile file(path);
+    EXPECT_EQ(file.load(), CharStatsFile::LoadOutcome::Unreadable);
+    EXPECT_TRUE(file.keptAsidePath().isEmpty());
+    EXPECT_FALSE(file.addRun(ScoreCopy("abc", "abc"), "1", 0));
+    EXPECT_TRUE(file.takeFailureNotice());
+    EXPECT_EQ(file.stats().runs.size(), 1u);   // scoring goes on in memory
+    EXPECT_EQ(readAll(path + "/inside.txt"), "mine");
+    EXPECT_FALSE(QFile::exists(path + ".damaged"));
+}
+
 TEST(CharStats, ClearEmptiesTheFile)
 {
     QTemporaryDir dir;
