@@ -532,3 +532,27 @@ TEST_F(WindowPracticeRunTest, TheWindowAndTheCommandLineKeyTheSameRunForTheSameS
     ASSERT_EQ(cli.run(PracticeMode::CharacterGroups, uint64_t(4242)), RunEnd::Completed);
     EXPECT_EQ(window->checkLog.text(), cli.log.text());
 }
+
+TEST_F(WindowPracticeRunTest, DoubleClicksSetThePresets)
+{
+    // The variation target steps through 30, 60, 120, 180, 240 by its value.
+    const std::pair<int, int> targets[] = {{10, 30},   {29, 30},   {30, 60},   {31, 30},  {45, 60},
+                                           {60, 120},  {61, 60},   {91, 120},  {120, 180}, {121, 120},
+                                           {150, 180}, {180, 240}, {181, 180}, {210, 240}, {240, 30},
+                                           {600, 240}};
+    for (auto [from, to] : targets) {
+        window->spnDeltaBpm->setValue(from);
+        window->spnDeltaBpmDblClick();
+        EXPECT_EQ(window->spnDeltaBpm->Value(), to) << from;
+        EXPECT_EQ(window->spnDeltaWpM->Value(), to / 5) << from;
+    }
+    window->spnDeltaSek->setValue(300);
+    window->spnDeltaSekDblClick();
+    EXPECT_EQ(window->spnDeltaSek->Value(), 60);
+    window->spnGruppenZahl->setValue(600);
+    window->spnGruppenZahlDblClick();
+    EXPECT_EQ(window->spnGruppenZahl->Value(), 60);
+    window->spnAnteil->setValue(70);
+    window->spnAnteilDblClick();
+    EXPECT_EQ(window->spnAnteil->Value(), 20);
+}
