@@ -112,12 +112,18 @@ void setColour(QWidget* w, QPalette::ColorRole role, const QColor& colour)
     w->setPalette(p);
 }
 
+// The text colour of an enabled control (grey, or the window text colour);
+// the colours it shows while disabled stay the style's.
 void setTextColour(QWidget* w, bool grey)
 {
-    const QColor c = grey ? QApplication::palette().color(QPalette::Disabled, QPalette::WindowText)
-                          : QApplication::palette().color(QPalette::Active, QPalette::WindowText);
-    setColour(w, QPalette::WindowText, c);
-    setColour(w, QPalette::Text, c);
+    const QPalette app = QApplication::palette();
+    QPalette p = w->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        const QColor c = app.color(grey ? QPalette::Disabled : QPalette::Active, role);
+        p.setColor(QPalette::Active, role, c);
+        p.setColor(QPalette::Inactive, role, c);
+    }
+    w->setPalette(p);
 }
 
 } // namespace
