@@ -556,3 +556,27 @@ TEST_F(WindowPracticeRunTest, DoubleClicksSetThePresets)
     window->spnAnteilDblClick();
     EXPECT_EQ(window->spnAnteil->Value(), 20);
 }
+
+TEST_F(WindowPracticeRunTest, AnExitWithSavingDuringARunSaysGoodbyeSavesAndEndsTheRun)
+{
+    QTemporaryDir dir;
+    window->settingsPath = dir.filePath("Quillbox.INI");
+    window->ckbSaveOnExit->setChecked(true);
+    window->spnGruppenZahl->setValue(60);
+    begin();
+    timers.callAt(start_ + 3000, [this] {
+        QTimer::singleShot(0, [this] { window->frmDlg()->btnOK->click(); });
+        window->close();
+    });
+    pressStart();
+    EXPECT_TRUE(window->engine().state.quitRequested);
+    EXPECT_TRUE(QFile::exists(window->settingsPath));
+    // KA, the two e keyed before the exit, then the farewell at 120 BpM
+    // (a unit of 50 ms), and nothing of the run after it.
+    const std::vector<SpeakerEdge> e = edges();
+    ASSERT_GT(e.size(), 14u);
+    EXPECT_EQ(std::vector<SpeakerEdge>(e.begin(), e.begin() + 14), join({kKa, dots({2250, 2650})}));
+    const KeyedText farewell =
+        DecodeKeyedText(std::vector<SpeakerEdge>(e.begin() + 14, e.end()), 50, window->engine().tables);
+    EXPECT_EQ(farewell.text, "73 GB");
+}
