@@ -3,9 +3,13 @@
 
 #include "TextDialogSupport.h"
 #include "WindowTestSupport.h"
+#include "controls/TSpinSliderEdit.h"
 #include "support/Files.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -107,6 +111,32 @@ TEST_F(WindowTest, DisplayWaitsForTheCharacterBeingKeyedThenShowsTheLogUpToIt)
     window->btnAktual->click();
     EXPECT_EQ(timers.nowMs(), 400);
     EXPECT_EQ(window->memKontrolle->toPlainText(), QStringLiteral("cq d\n\n"));
+}
+
+TEST_F(WindowTest, DisplayDuringARunOnThisPageShowsTheLogUpToTheLastWholeCharacter)
+{
+    window->frameMarks.ready = true;
+    window->spnBpm->setValue(60);   // a unit of 100 ms
+    window->spnGruppenZahl->setValue(1);
+    window->ckbBlaster->setChecked(false);
+    window->cmbBu->setEditText(QStringLiteral("e"));
+    window->rbtGruppen->setChecked(true);
+    window->rbtMenge1->setChecked(true);
+    clickTab(1);
+    // KA ends at 1550 ms; the e's begin at 2250 and 2650 ms, and each is
+    // logged when the next one is handed over. At 2700 ms the second e is
+    // being keyed: Display waits until it is complete and shows the first.
+    const TimeMs start = timers.nowMs();
+    QString shownDuringRun;
+    TimeMs shownAt = 0;
+    timers.callAt(start + 2700, [&] {
+        window->btnAktual->click();
+        shownDuringRun = window->memKontrolle->toPlainText();
+        shownAt = timers.nowMs() - start;
+    });
+    QTest::mouseClick(window->btnStart, Qt::LeftButton);
+    EXPECT_EQ(shownAt, 2850) << "once the e and the gap after its mark are complete";
+    EXPECT_EQ(shownDuringRun, QStringLiteral("e\n\n"));
 }
 
 // ---- saving ----------------------------------------------------------------------

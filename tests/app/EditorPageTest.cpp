@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <functional>
 #include <vector>
 
@@ -233,6 +235,25 @@ TEST_F(EditorPageTest, AFileThatDoesNotExistIsTakenAsNameOnly)
     EXPECT_EQ(window->memEdit->toPlainText(), QStringLiteral("stays"));
     EXPECT_EQ(window->pnlDateiName->text(), QStringLiteral("gone.txt"));
     EXPECT_TRUE(window->tabTabSet->isEnabled());
+}
+
+TEST_F(EditorPageTest, AnUnreadableFileLeavesTheTextAndUnlocksTheWindow)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads files without read permission";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("locked.txt");
+    ASSERT_TRUE(writeAll(path, "secret\r\n"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    window->memEdit->setPlainText(QStringLiteral("stays"));
+    clickTab(2);
+    load(path);
+    EXPECT_EQ(window->memEdit->toPlainText(), QStringLiteral("stays"));
+    EXPECT_EQ(window->lblZlZahl->text(), QStringLiteral("1"));
+    EXPECT_FALSE(window->lblQRX->isVisible());
+    EXPECT_TRUE(window->tabTabSet->isEnabled());
+    EXPECT_TRUE(window->btnStart->isEnabled());
+    EXPECT_FALSE(window->btnEdiAbbruch->isEnabled());
 }
 
 TEST_F(EditorPageTest, AdjustRewritesEveryLineForKeying)
