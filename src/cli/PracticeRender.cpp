@@ -8,7 +8,7 @@
 #include "platform/VirtualTimerService.h"
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/OfflineSoundSink.h"
-#include "platform/audio/WavFile.h"
+#include "platform/audio/WavStreamWriter.h"
 #include "practice/HeadlessPractice.h"
 #include "practice/PracticeFile.h"
 #include "practice/TextLines.h"
@@ -438,24 +438,47 @@ int RunPracticeRender(const std::vector<std::string>& args)
 
     const uint64_t seed = p.seed ? *p.seed
                                  : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+    if (r.outPath.empty())
+        return badInput("--out is missing: where should the WAV file go?");
+    // The sound is streamed into the file as the run keys it, so memory stays
+    // small however long the run; the file appears under its name only when
+    // it is complete.
+    WavStreamWriter writer(r.outPath);
+    if (auto error = writer.open())
+        return badInput(*error);
+    std::optional<std::string> writeError;
+    sound.streamTo([&](const float* frames, size_t count) {
+        if (writeError)
+            return;
+        writeError = writer.write(frames, count);
+        if (writeError)
+            practice.engine.state.stopRequested = true;   // the rest need not be keyed
+    });
     const RunEnd end = practice.run(s.mode, seed, words, 0, file.get());
-    if (end == RunEnd::ReadError)
+    if (end == RunEnd::ReadError) {
+        writer.abandon();
         return badInput("reading " + *p.file + " failed during the run");
+    }
+    if (!writeError)
+        sound.renderUntil(timers.nowMs() + kTailMs);
 
     // The log is prepared first and put in place only once the WAV is.
     std::unique_ptr<QSaveFile> logFile;
-    if (p.log) {
+    if (p.log && !writeError) {
         logFile = std::make_unique<QSaveFile>(QString::fromStdString(*p.log));
         const std::string text = savedLogText(practice.log);
         if (!logFile->open(QIODevice::WriteOnly)
-            || logFile->write(text.data(), qint64(text.size())) != qint64(text.size()))
+            || logFile->write(text.data(), qint64(text.size())) != qint64(text.size())) {
+            writer.abandon();
             return badInput("cannot write " + *p.log + ": " + logFile->errorString().toStdString());
+        }
     }
-    std::vector<float> samples = sound.renderUntil(timers.nowMs() + kTailMs);
-    if (r.outPath.empty())
-        return badInput("--out is missing: where should the WAV file go?");
-    if (auto error = WriteWavFile(r.outPath, samples))
-        return badInput(*error);
+    if (!writeError)
+        writeError = writer.finish();
+    if (writeError) {
+        writer.abandon();
+        return badInput(*writeError);
+    }
     if (logFile && !logFile->commit()) {
         QFile::remove(QString::fromStdString(r.outPath));
         return badInput("cannot write " + *p.log);
