@@ -56,6 +56,11 @@ TfrmCW::~TfrmCW()
     // window's own members: take them down first, with their handlers cut off
     // so that no focus change on the way runs a handler of a half-gone window.
     engine_.tone.setKeyPicture(nullptr);
+    // A field that still has the focus is left now, while every control
+    // exists: its focus-out filter (a character-set field commits there)
+    // would otherwise run while the controls are being deleted.
+    if (QWidget* focus = focusWidget())
+        focus->clearFocus();
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
     delete pnlGesamt;

@@ -84,3 +84,16 @@ TEST_F(WindowTest, TypingAPrefixIntoASetFieldKeepsThePrefixThroughTheSettingsFil
         EXPECT_EQ(saved.value(u"Zeichenvorrat", c.key).value_or(QString()).toStdString(),
                   QString::fromUtf16(c.typed).toStdString());
 }
+
+TEST_F(WindowTest, TheWindowGoesDownWithTheFocusStillInASetField)
+{
+    // Taken down while a set field has the focus (a window that is not
+    // closed first, as in the screenshot and probe runs): leaving the field
+    // commits it while every control still exists.
+    clickTab(3);
+    QApplication::setActiveWindow(window.get());
+    window->cmbSonderZ->setFocus();
+    ASSERT_TRUE(window->cmbSonderZ->hasFocus());
+    typeText(window->cmbSonderZ->lineEdit(), u"*"_s);
+    window.reset();
+}
