@@ -7,7 +7,9 @@
 #include "app/KeyPicture.h"
 #include "platform/keyinput/KeyInputHub.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -128,6 +130,42 @@ TEST_F(WindowKeyInputTest, AChosenPlainKeyIsTakenFromTheWindowAModifierIsNot)
 
     EXPECT_EQ(edges, (std::vector<Edge>{{true, 1000}, {false, 1060}}));
     EXPECT_EQ(clicked.count(), 0) << "Space also pressed the focused button";
+}
+
+TEST_F(WindowKeyInputTest, AChosenPlainKeyStillTypesIntoTextFields)
+{
+    // With Space (or a letter) as the key, the editor and the set fields
+    // still get it: nobody keys while typing, and the key must not become a
+    // key that cannot be typed any more.
+    struct Field {
+        const char* name;
+        QWidget* widget;
+        std::function<QString()> text;
+    };
+    const Field fields[] = {
+        {"memEdit", window->memEdit, [this] { return window->memEdit->toPlainText(); }},
+        {"cmbBu", window->cmbBu, [this] { return window->cmbBu->currentText(); }},
+    };
+    for (const char* key : {"Space", "E"}) {
+        KeyInputSettings settings;
+        settings.keyboardKey = QString::fromLatin1(key);
+        window->keyInputs().apply(settings);
+        const int qtKey = window->keyInputs().keyboard().key();
+        const QString typed = qtKey == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("e");
+        for (const Field& f : fields) {
+            clickTab(f.widget == window->memEdit ? 2 : 3);
+            f.widget->setFocus();
+            ASSERT_TRUE(f.widget->hasFocus()) << f.name;
+            const QString before = f.text();
+            edges.clear();
+            QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, typed);
+            QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, typed);
+            at(timers.nowMs() + 10, [&] { QCoreApplication::sendEvent(nativeWindow(), &press); });
+            at(timers.nowMs() + 50, [&] { QCoreApplication::sendEvent(nativeWindow(), &release); });
+            EXPECT_EQ(f.text(), before + typed) << key << " was not typed into " << f.name;
+            EXPECT_TRUE(edges.empty()) << key << " keyed while typing into " << f.name;
+        }
+    }
 }
 
 TEST_F(WindowKeyInputTest, TheMouseOnTheKeyPictureKeysAndMergesWithTheKeyboard)

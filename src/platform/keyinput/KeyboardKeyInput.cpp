@@ -1,5 +1,7 @@
 #include "platform/keyinput/KeyboardKeyInput.h"
 
+#include <QGuiApplication>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 
@@ -9,6 +11,18 @@ bool isModifierKey(int key)
 {
     return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta
            || key == Qt::Key_AltGr;
+}
+
+// Whether the control with the keyboard focus takes typed text (the editor,
+// a set field, a file name): there a plain key is typed, not keyed.
+bool focusTakesText()
+{
+    QObject* focus = QGuiApplication::focusObject();
+    if (!focus)
+        return false;
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(focus, &query);
+    return query.value(Qt::ImEnabled).toBool();
 }
 
 } // namespace
@@ -82,6 +96,11 @@ bool KeyboardKeyInput::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (!matches(*key))
+            return false;
+        // A plain key chosen as the key (Space, a letter) stays a key that
+        // can be typed: not while the key is up and a text field has the
+        // focus. A modifier is only watched, so it keys wherever the focus is.
+        if (!down_ && !isModifierKey(key_) && focusTakesText())
             return false;
         const bool press = event->type() == QEvent::KeyPress;
         if (!key->isAutoRepeat() && press != down_) {

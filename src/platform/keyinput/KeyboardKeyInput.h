@@ -7,7 +7,8 @@
 // with the key held, the key is released, since its release will go
 // elsewhere. Auto-repeat is ignored. A modifier key (Ctrl, Shift, Alt) is
 // only watched, so shortcuts keep working; any other key is taken from the
-// window, so that Space does not also press the focused button.
+// window, so that Space does not also press the focused button, except
+// while a text field has the focus: there it is typed as usual.
 
 #include "platform/keyinput/EventTimeMapper.h"
 #include "platform/keyinput/KeyInputHub.h"
