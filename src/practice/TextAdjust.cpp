@@ -1,25 +1,12 @@
 #include "practice/TextAdjust.h"
 
+#include "practice/CharacterPool.h"
+
 #include <cstdint>
 
 namespace {
 
 constexpr size_t kMaxLine = 255;
-
-// The characters the check log writes as themselves.
-bool writtenAsItself(uint8_t c)
-{
-    if (c >= 'A' && c <= 'Z') return true;
-    if (c >= 'a' && c <= 'z') return true;
-    if (c >= '0' && c <= '9') return true;
-    switch (c) {
-    case ' ': case ',': case '.': case '/': case ':': case '=': case '?':
-    case 0xC4: case 0xD6: case 0xDC: case 0xDF: case 0xE4: case 0xF6: case 0xFC:
-        return true;
-    default:
-        return false;
-    }
-}
 
 void replaceAndRemove(std::string& line)
 {
@@ -29,7 +16,7 @@ void replaceAndRemove(std::string& line)
         if (c == '!') c = '.';
         else if (c == '-' || c == '_') c = '=';
         else if (c == ';') c = ',';
-        else if (!writtenAsItself(uint8_t(c))) {
+        else if (!IsOrdinaryCharacter(uint8_t(c))) {
             line.erase(pos, 1);   // the next character moves here: look again
             continue;
         }
