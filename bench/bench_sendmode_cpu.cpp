@@ -2,7 +2,8 @@
 // display given (run it under xvfb-run), lets it key "paris" at 100 BpM
 // through its key-input hub for half the time and leave the key up for the
 // other half, and prints the process's CPU time of each half as a share of
-// one core. Without a sound device the program runs silently.
+// one core, then that of playing the keyed run back. Without a sound device
+// the program runs silently.
 //
 //   xvfb-run -a -s '-screen 0 1280x1024x24' bench_sendmode_cpu PATH-TO-quillbox [seconds, default 20] [runs, default 3]
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
     env.insert(QStringLiteral("QUILLBOX_INSTANCE"),
                QStringLiteral("quillbox-bench-cpu-%1").arg(QCoreApplication::applicationPid()));
 
-    std::vector<double> keying, pause;
+    std::vector<double> keying, pause, playback;
     for (int i = 0; i < runs; ++i) {
         QProcess p;
         p.setProcessEnvironment(env);
@@ -48,12 +49,19 @@ int main(int argc, char** argv)
         bool seen[2] = {false, false};
         for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> f = line.simplified().split(' ');
-            if (f.size() == 5 && (f[0] == "keying" || f[0] == "pause") && f[1] == "cpu-ms" && f[3] == "wall-ms") {
+            if (f.size() == 5 && f[1] == "cpu-ms" && f[3] == "wall-ms") {
                 cpu = f[2].toDouble();
                 wall = f[4].toDouble();
-                const bool isKeying = f[0] == "keying";
-                (isKeying ? keying : pause).push_back(100.0 * cpu / wall);
-                seen[isKeying ? 0 : 1] = true;
+                const double share = 100.0 * cpu / wall;
+                if (f[0] == "keying") {
+                    keying.push_back(share);
+                    seen[0] = true;
+                } else if (f[0] == "pause") {
+                    pause.push_back(share);
+                    seen[1] = true;
+                } else if (f[0] == "playback") {
+                    playback.push_back(share);
+                }
             }
         }
         if (!seen[0] || !seen[1]) {
@@ -68,5 +76,7 @@ int main(int argc, char** argv)
     };
     report("send mode, keying paris at 100 BpM:", keying);
     report("send mode, key up (long pause):", pause);
+    if (!playback.empty())
+        report("playback of the keyed run:", playback);
     return 0;
 }

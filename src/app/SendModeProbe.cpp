@@ -83,11 +83,17 @@ void cpuProbe(TfrmCW& w, int seconds)
         const double cpuEnd = processCpuMs();
         std::cout << "keying cpu-ms " << (*cpuHalf - *cpuStart) << " wall-ms " << (half - start) << "\n"
                   << "pause cpu-ms " << (cpuEnd - *cpuHalf) << " wall-ms " << (end - half) << "\n"
-                  << "decoded " << w.keyedRun().size() << " entries" << std::endl;
+                  << "recorded " << w.keyedRun().size() << " entries" << std::endl;
         w.btnEndGeben->click();
-        QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
     });
-    w.btnStartGeben->click();
+    w.btnStartGeben->click();   // returns when send mode has ended
+    // Then the playback of what was keyed.
+    const double cpuBefore = processCpuMs();
+    const TimeMs playStart = timers.nowMs();
+    w.btnPlaybackGeben->click();   // returns when the playback has ended
+    std::cout << "playback cpu-ms " << (processCpuMs() - cpuBefore) << " wall-ms " << (timers.nowMs() - playStart)
+              << std::endl;
+    QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
 }
 
 void showProbe(TfrmCW& w, bool english)

@@ -7,7 +7,7 @@
 // its last pass; key edges arrive inside that pump with the time they
 // happened. The loop counts every millisecond from the time stamps, so it
 // needs no tick each millisecond: send mode wakes only when something falls
-// due, at the exact millisecond of the pause's timeout and every 50 ms while
+// due, at the exact millisecond of the pause's timeout and every 60 ms while
 // the live trace moves; a long pause costs nothing. (ftmTimer2 ticks every
 // millisecond during playback, whose tones end on its ticks.)
 
@@ -43,11 +43,12 @@ public:
     std::function<bool()> liveTraceOn;
 
     /// Milliseconds between two wake-ups while the live trace moves: the
-    /// screen shows the trace 20 times a second. (Under Xvfb the program
-    /// took 4.3 % of a core with a picture every 10 ms, 2.2 % every 20 ms,
-    /// 1.2 % every 50 ms; the columns themselves are counted to the
-    /// millisecond whatever the cadence.)
-    static constexpr int32_t kDisplayPeriodMs = 50;
+    /// screen shows the trace about 17 times a second. (Under Xvfb, on a
+    /// busy machine, the program took 4.3 % of a core with a picture every
+    /// 10 ms, 2.2 % every 20 ms, 1.2 to 1.7 % every 50 ms and 1.0 % every
+    /// 60 ms; the columns themselves are counted to the millisecond whatever
+    /// the cadence.)
+    static constexpr int32_t kDisplayPeriodMs = 60;
 
     /// Clears the keyed run, resets the decoder and arms the loop with the
     /// key as it is now.
