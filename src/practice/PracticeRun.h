@@ -70,8 +70,9 @@ public:
     /// A text file, byte by byte; blanks and line ends reach the key as one.
     RunEnd runFileText(PracticeTextSource& file);
 
-    /// The vowel/consonant toggle of letter groups: a run begins with a
-    /// consonant.
+    /// The letters of letter groups, each as often as it is to be drawn
+    /// (a letter-group run begins with a consonant; the toggle then runs on
+    /// across the groups).
     static constexpr std::string_view kWeightedConsonants =
         "bbbbbcdddddfffffggggghhhhjkkkkklllllmmmmmnnnnnnnnppppppqrrrrrrsssssstttttttvvvvwwwwwwxzzzz";
     static constexpr std::string_view kWeightedVowels = "aeiouaeiouaeiouaeiouaeiouy";
