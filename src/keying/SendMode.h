@@ -1,15 +1,17 @@
 #pragma once
 // One period of sending practice, from "start send mode" to "stop send
 // mode": the keyed run, the decoder and the sampling loop, wired to the
-// engine's tone output and its 1-ms timer ftmTimer2.
+// engine's tone output and clock; also the clock of the playback.
 //
 // The window's handler starts it, then pumps messages until the loop has made
 // its last pass; key edges arrive inside that pump with the time they
 // happened. The loop counts every millisecond from the time stamps, so it
 // needs no tick each millisecond: send mode wakes only when something falls
 // due, at the exact millisecond of the pause's timeout and every 60 ms while
-// the live trace moves; a long pause costs nothing. (ftmTimer2 ticks every
-// millisecond during playback, whose tones end on its ticks.)
+// the live trace moves; a long pause costs nothing. The playback counts its
+// milliseconds the same way and wakes when a mark or a gap runs out.
+// (KeyTick stays the handler of the 1-ms timer ftmTimer2, which counts the
+// same milliseconds when it is enabled.)
 
 #include "keying/KeyDecoder.h"
 #include "keying/KeyedRun.h"
