@@ -113,6 +113,8 @@ QFileDialog* TfrmCW::dlgSave()
         dlgSave_->setOption(QFileDialog::DontUseNativeDialog);
         dlgSave_->setAcceptMode(QFileDialog::AcceptSave);
         dlgSave_->setFileMode(QFileDialog::AnyFile);
+        // A name typed without an ending gets ".txt", as the filter suggests.
+        dlgSave_->setDefaultSuffix(QStringLiteral("txt"));
     }
     // The filter texts follow the language.
     dlgSave_->setNameFilters({LoadText(2071), LoadText(2072)});

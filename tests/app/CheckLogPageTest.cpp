@@ -173,6 +173,17 @@ TEST_F(WindowTest, SavingOverAnOlderFileReplacesIt)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"log.txt"});
 }
 
+TEST_F(WindowTest, ANameTypedWithoutEndingIsSavedAsTxt)
+{
+    logText(window->checkLog, "vvv");
+    clickTab(1);
+    QTemporaryDir dir;
+    TextDialogs dialogs{dir.filePath("protokoll")};
+    auto answering = dialogs.start();
+    window->btnKontrSpeich->click();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"protokoll.txt"});
+}
+
 TEST_F(WindowTest, CancellingTheSaveDialogWritesNothing)
 {
     logText(window->checkLog, "vvv");
