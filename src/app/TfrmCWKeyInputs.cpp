@@ -23,6 +23,7 @@ constexpr uint16_t kStateOpening = 4421;
 constexpr uint16_t kStateOpen = 4422;
 constexpr uint16_t kStateMissing = 4423;
 constexpr uint16_t kStateLost = 4424;
+constexpr uint16_t kStateNoSerialPort = 4425;
 
 } // namespace
 
@@ -93,7 +94,14 @@ void TfrmCW::ShowKeyInputState()
     case KeyInputState::None: text = LoadText(kStateNone).arg(key); break;
     case KeyInputState::Opening: text = LoadText(kStateOpening).arg(c.description()); break;
     case KeyInputState::Open: text = LoadText(kStateOpen).arg(c.detail(), key); break;
-    case KeyInputState::Missing: text = LoadText(kStateMissing).arg(c.description()); break;
+    case KeyInputState::Missing:
+        // The serial line is chosen in the drop-down, its port in the dialog:
+        // before that there is nothing to look for.
+        if (keyInputs_->settings().adapter == KeyAdapter::Serial && keyInputs_->settings().serialPort.isEmpty())
+            text = LoadText(kStateNoSerialPort);
+        else
+            text = LoadText(kStateMissing).arg(c.description());
+        break;
     case KeyInputState::Lost: text = LoadText(kStateLost).arg(c.description()); break;
     }
     lblTasteZustand->setText(text);

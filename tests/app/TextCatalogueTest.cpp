@@ -47,7 +47,7 @@ const std::set<uint16_t> kTextDialogNumbers = {2070, 2071, 2072, 2073};
 
 // The key-input chooser on the page "Geben" and its dialog.
 const std::set<uint16_t> kKeyInputCaptionNumbers = {4401, 4402, 4403, 4404, 4410, 4420, 4421, 4422, 4423,
-                                                    4424, 4440, 4441, 4442, 4443, 4444};
+                                                    4424, 4425, 4440, 4441, 4442, 4443, 4444};
 const std::set<uint16_t> kKeyInputHintNumbers = {4400, 4410, 4441, 4442, 4443};
 
 QByteArray resourceBytes()

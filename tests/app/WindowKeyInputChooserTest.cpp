@@ -167,6 +167,24 @@ TEST_F(ChooserTest, AMissingAdapterIsNamedWithWhyAndNotMadeAgainForTheSameChoice
     EXPECT_EQ(window->keyInputs().keyboard().key(), Qt::Key_Shift);
 }
 
+TEST_F(ChooserTest, TheSerialLineChosenBeforeAnyPortSaysWhereToChooseThePort)
+{
+    // The real serial device: with no port it cannot open, and the state
+    // line must say what is missing rather than "Not found:  CTS".
+    window->keyInputs().setDeviceFactory(&KeyInputs::makeDevice);
+    clickTab(4);
+    window->cmbTaste->setFocus();
+    QTest::keyClick(window->cmbTaste, Qt::Key_Home);
+    QTest::keyClick(window->cmbTaste, Qt::Key_Down);
+    QTest::keyClick(window->cmbTaste, Qt::Key_Down);
+    ASSERT_EQ(window->cmbTaste->currentIndex(), int(KeyAdapter::Serial));
+    ASSERT_TRUE(waitForState(KeyInputState::Missing));
+    window->rbtEnglisch->setChecked(true);
+    EXPECT_EQ(stateLine(), u"No serial port chosen - choose it with \"Key input...\""_s);
+    window->rbtDeutsch->setChecked(true);
+    EXPECT_EQ(stateLine(), u"Keine Schnittstelle gewählt - mit \"Anschluss...\" wählen"_s);
+}
+
 TEST_F(ChooserTest, TheDialogSetsKeyboardKeyPortAndLineAndCancelKeepsThem)
 {
     auto answer = [](bool accept, QString key, QString port, QString line) {
