@@ -151,6 +151,37 @@ TEST_F(JoystickTest, UnpluggingTheGamepadLosesTheInputAndItOpensAgainWhenBack)
     ASSERT_TRUE(recorder.waitFor([&] { return recorder.edges.size() == 2; }));
 }
 
+TEST_F(JoystickTest, AGamepadUnpluggedWhileItHoldsTheKeyReleasesItWhenAnotherStays)
+{
+    ASSERT_TRUE(plugIn()) << SDL_GetError();
+    const int second = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 0, 4, 0);
+    ASSERT_GE(second, 0) << SDL_GetError();
+    SDL_Joystick* other = SDL_JoystickOpen(second);
+    ASSERT_NE(other, nullptr) << SDL_GetError();
+    std::string reason;
+    ASSERT_TRUE(input.open(recorder, reason)) << reason;
+
+    // The second pad holds the key and is pulled out: the key comes up (SDL
+    // releases the buttons of a pad that goes), although the input as a
+    // whole is not lost (the first pad is still there).
+    SDL_JoystickSetVirtualButton(other, 0, SDL_PRESSED);
+    ASSERT_TRUE(recorder.waitFor([&] { return recorder.edges.size() == 1; }));
+    SDL_JoystickClose(other);
+    SDL_JoystickDetachVirtual(second);
+    EXPECT_TRUE(recorder.waitFor([&] { return recorder.edges.size() == 2; })) << "the key stayed down";
+
+    // The pad that stayed keys as before.
+    button(0, true);
+    ASSERT_TRUE(recorder.waitFor([&] { return recorder.edges.size() == 3; }));
+    button(0, false);
+    ASSERT_TRUE(recorder.waitFor([&] { return recorder.edges.size() == 4; }));
+    std::lock_guard lock(recorder.mutex);
+    EXPECT_TRUE(recorder.lost.empty());
+    EXPECT_EQ((std::vector<bool>{recorder.edges[0].down, recorder.edges[1].down, recorder.edges[2].down,
+                                 recorder.edges[3].down}),
+              (std::vector<bool>{true, false, true, false}));
+}
+
 // SDL takes SIGINT and SIGTERM for itself unless told not to; the program
 // must stay stoppable with the gamepad input in use.
 TEST(JoystickKeyInputSignals, SdlLeavesTheProgramsSignalsAlone)
