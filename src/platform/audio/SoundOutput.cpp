@@ -297,14 +297,22 @@ private:
                 // The stream stopped asking for sound: the device or server is gone.
                 active_.store(nullptr);
                 ++losses_;
-                notices_ << "The sound device \"" << current_->name
-                         << "\" went away; Quillbox goes on without sound and tries it again every few seconds.\n"
-                         << std::flush;
                 PaStream* dead = current_->stream;
+                const std::string name = current_->name;
                 current_ = nullptr;
                 lock.unlock();
                 libraryUsable = closeBounded(dead);
                 lock.lock();
+                // One line, saying what will happen. Closing a stream whose
+                // JACK server is gone waits for ever inside PortAudio; the
+                // library can then not be started again in this process.
+                if (libraryUsable)
+                    notices_ << "The sound device \"" << name
+                             << "\" went away; Quillbox goes on without sound and tries it again every few seconds.\n";
+                else
+                    notices_ << "The sound device \"" << name
+                             << "\" went away; Quillbox goes on without sound until it is started again.\n";
+                notices_ << std::flush;
                 lastTryMs = monotonicNowMs();
                 continue;
             }

@@ -112,8 +112,15 @@ std::optional<std::string> WavStreamWriter::write(const float* samples, size_t c
     }
     buffer_.resize(count * 2);
     for (size_t i = 0; i < count; ++i) {
-        float clipped = std::fmax(-1.0f, std::fmin(1.0f, samples[i]));
-        put16(buffer_.data() + 2 * i, uint16_t(int16_t(std::lrint(clipped * 32767.0f))));
+        // Clipped to full scale and rounded to the nearest step, ties to
+        // even as lrint does, with plain compares and the float rounding of
+        // an add: the library calls cost a third of a render.
+        float y = samples[i] * 32767.0f;
+        y = y > 32767.0f ? 32767.0f : (y < -32767.0f ? -32767.0f : (y == y ? y : 0.0f));
+        constexpr float kRound = 12582912.0f;   // 1.5 × 2^23
+        const float shifted = y + kRound;   // IEEE arithmetic: never folded away
+        auto v = int16_t(int32_t(shifted - kRound));
+        put16(buffer_.data() + 2 * i, uint16_t(v));
     }
     if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
         return failure(errno);
