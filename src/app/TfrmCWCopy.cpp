@@ -14,6 +14,8 @@
 #include <QTabBar>
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -39,6 +41,30 @@ constexpr char16_t kKeyTypeWhatYouHear[] = u"Mitschreiben";
 constexpr char16_t kKeyWeakFirst[] = u"SchwacheZuerst";
 constexpr char16_t kKeyWavFolder[] = u"WavOrdner";
 
+// A button's access key clicks it only a tenth of a second later (it is shown
+// pressed meanwhile), and the keys typed in that time go to whatever has the
+// focus then: the editor's text, or the button. A learner who starts with the
+// access key and types what is heard at once would lose the first characters
+// of the copy. With "type what you hear" on, Start's access key therefore
+// starts the run at once, and the copy field has the focus for every key after.
+class StartAccessKey : public QObject {
+public:
+    explicit StartAccessKey(TfrmCW& w) : QObject(w.btnStart), w_(w) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != w_.btnStart || event->type() != QEvent::Shortcut)
+            return false;
+        if (static_cast<QShortcutEvent*>(event)->isAmbiguous() || w_.runState != RunState::Idle
+            || !w_.pnlCopy->typeWhatYouHear() || !w_.btnStart->isEnabled())
+            return false;
+        w_.btnStart->click();
+        return true;
+    }
+
+private:
+    TfrmCW& w_;
+};
+
 } // namespace
 
 CopySession& TfrmCW::copySession()
@@ -56,6 +82,7 @@ void TfrmCW::createCopyPanel(QWidget* page)
     pnlCopy->currentPool = [this] { return pools.pool1 + pools.pool2; };
     pnlCopy->saveLastRunAsWav = [this] { btnSaveWavClick(); };
     connect(btnCopy, &QPushButton::clicked, this, [this] { btnCopyClick(); });
+    btnStart->installEventFilter(new StartAccessKey(*this));
 }
 
 void TfrmCW::copyTextsApplied()

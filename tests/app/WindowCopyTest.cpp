@@ -28,6 +28,9 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
+#include <deque>
+#include <functional>
+
 namespace {
 
 void oneSecondOfE(TfrmCW& w)
@@ -94,6 +97,52 @@ TEST_F(WindowCopyTest, TypeWhatYouHearFocusesTheCopyAndScoresItWhenTheRunEnds)
     EXPECT_TRUE(window->memKontrolle->isVisible());
     EXPECT_FALSE(window->pnlCopy->isVisible());
     EXPECT_EQ(window->btnCopy->text(), window->LoadText(2110));
+}
+
+// Keys that reach the program as a learner types them: queued, and handed to
+// whichever control has the focus when they are read.
+class TypedKeys : public QObject {
+public:
+    void queue(std::function<void()> key)
+    {
+        keys_.push_back(std::move(key));
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User || keys_.empty())
+            return QObject::event(e);
+        auto key = std::move(keys_.front());
+        keys_.pop_front();
+        key();
+        return true;
+    }
+
+private:
+    std::deque<std::function<void()>> keys_;
+};
+
+TEST_F(WindowCopyTest, KeysTypedRightAfterTheStartAccessKeyReachTheCopy)
+{
+    // A plain text run started from the editor with Alt+S, and the copy typed
+    // at once: the keys come in while the window still handles the access key.
+    QApplication::setActiveWindow(window.get());
+    window->pnlCopy->setTypeWhatYouHear(true);
+    clickTab(2);
+    window->memEdit->setPlainText(QStringLiteral("eee"));
+    ASSERT_EQ(QApplication::focusWidget(), window->memEdit);
+    TypedKeys keys;
+    keys.queue([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier); });
+    for (int i = 0; i < 3; ++i)
+        keys.queue([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_E); });
+    QCoreApplication::sendPostedEvents(&keys);
+    // A run that only starts later is waited for (it is not long).
+    (void)QTest::qWaitFor([&] { return window->pnlCopy->lastResult().has_value(); }, 2000);
+
+    EXPECT_EQ(window->memEdit->toPlainText(), "eee");   // nothing typed into the text
+    EXPECT_EQ(window->pnlCopy->memCopy->toPlainText(), "eee");
+    ASSERT_TRUE(window->pnlCopy->lastResult());
+    EXPECT_EQ(window->pnlCopy->lastResult()->rightCharacters, 3);
 }
 
 TEST_F(WindowCopyTest, OffTheRunLeavesThePageAloneAndTheCopyIsScoredOnTheButton)
