@@ -1,4 +1,5 @@
 #include "cli/PracticeRender.h"
+#include "cli/RenderFileGuard.h"
 #include "cli/RenderText.h"
 
 #include "cli/RenderOptions.h"
@@ -443,8 +444,10 @@ int RunPracticeRender(const std::vector<std::string>& args)
     // The sound is streamed into the file as the run keys it, so memory stays
     // small however long the run; the file appears under its name only when
     // it is complete.
+    // Ctrl+C or kill removes the temporary file.
+    TemporaryFileGuard guard;
     WavStreamWriter writer(r.outPath);
-    if (auto error = writer.open())
+    if (auto error = openGuarded(writer, guard))
         return badInput(*error);
     std::optional<std::string> writeError;
     sound.streamTo([&](const float* frames, size_t count) {

@@ -1,5 +1,6 @@
 #include "cli/RenderCommand.h"
 
+#include "cli/RenderFileGuard.h"
 #include "cli/RenderText.h"
 
 #include "engine/MorseEngine.h"
@@ -31,78 +32,6 @@ int badInput(const std::string& message)
 {
     std::cerr << "quillbox-cli: " << message << "\n";
     return kBadInput;
-}
-
-// --- Ctrl+C and kill during a render --------------------------------------
-//
-// The temporary file of the render in progress. A signal handler can only
-// reach what is global; the path is written with the signals blocked, so the
-// handler never sees half of it.
-char gTemporaryPath[PATH_MAX] = {};
-
-void removeTemporaryAndDie(int signal)
-{
-    if (gTemporaryPath[0] != '\0')
-        ::unlink(gTemporaryPath);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-class TemporaryFileGuard {
-public:
-    TemporaryFileGuard()
-    {
-        struct sigaction action {};
-        action.sa_handler = removeTemporaryAndDie;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &savedInt_);
-        sigaction(SIGTERM, &action, &savedTerm_);
-    }
-    ~TemporaryFileGuard()
-    {
-        set({});
-        sigaction(SIGINT, &savedInt_, nullptr);
-        sigaction(SIGTERM, &savedTerm_, nullptr);
-    }
-    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
-    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
-
-    void set(const std::string& path)
-    {
-        sigset_t block, old;
-        sigemptyset(&block);
-        sigaddset(&block, SIGINT);
-        sigaddset(&block, SIGTERM);
-        sigprocmask(SIG_BLOCK, &block, &old);
-        std::strncpy(gTemporaryPath, path.c_str(), sizeof gTemporaryPath - 1);
-        gTemporaryPath[sizeof gTemporaryPath - 1] = '\0';
-        sigprocmask(SIG_SETMASK, &old, nullptr);
-    }
-
-private:
-    struct sigaction savedInt_ {};
-    struct sigaction savedTerm_ {};
-};
-
-// QUILLBOX_RENDER_STOP_AT=<step> (tests): the render sends itself SIGTERM, or
-// the signal named by QUILLBOX_RENDER_STOP_SIGNAL (INT, TERM), at that step of
-// its file.
-std::optional<RenderFileStep> stopStepFromEnvironment()
-{
-    const char* at = std::getenv("QUILLBOX_RENDER_STOP_AT");
-    if (!at)
-        return std::nullopt;
-    const std::pair<const char*, RenderFileStep> steps[] = {
-        {"TemporaryCreated", RenderFileStep::TemporaryCreated},
-        {"FirstBlockWritten", RenderFileStep::FirstBlockWritten},
-        {"AllWritten", RenderFileStep::AllWritten},
-        {"Synced", RenderFileStep::Synced},
-        {"Renamed", RenderFileStep::Renamed},
-    };
-    for (const auto& [name, step] : steps)
-        if (std::strcmp(at, name) == 0)
-            return step;
-    return std::nullopt;
 }
 
 // --- The keying -------------------------------------------------------------
@@ -191,30 +120,8 @@ int RunRender(const RenderOptions& o)
 
     TemporaryFileGuard guard;
     WavStreamWriter writer(o.outPath);
-    const std::optional<RenderFileStep> stopAt = stopStepFromEnvironment();
-    const char* stopSignal = std::getenv("QUILLBOX_RENDER_STOP_SIGNAL");
-    const int signalToSend = stopSignal && std::strcmp(stopSignal, "INT") == 0 ? SIGINT : SIGTERM;
-    writer.setProbe([&](RenderFileStep step) {
-        if (step == RenderFileStep::Renamed)
-            guard.set({});   // the file is the user's now
-        if (stopAt && *stopAt == step)
-            std::raise(signalToSend);
-    });
-    // Signals stay blocked from the creation of the file until its name is
-    // known to the handler.
-    {
-        sigset_t block, old;
-        sigemptyset(&block);
-        sigaddset(&block, SIGINT);
-        sigaddset(&block, SIGTERM);
-        sigprocmask(SIG_BLOCK, &block, &old);
-        std::optional<std::string> error = writer.open(frames);
-        if (!error)
-            guard.set(writer.temporaryPath());
-        sigprocmask(SIG_SETMASK, &old, nullptr);
-        if (error)
-            return badInput(*error);
-    }
+    if (std::optional<std::string> error = openGuarded(writer, guard, frames))
+        return badInput(*error);
 
     VirtualTimerService timers;
     OfflineSoundSink sound(timers.nowMs());

@@ -36,6 +36,27 @@ for sig in INT TERM; do
   done
 done
 
+# A whole practice run (render --mode) writes its file the same way.
+RUN=(render --mode groups --seconds 5 --seed 7 --wpm 30)
+"$CLI" "${RUN[@]}" --out "$DIR/run-reference.wav" || fail "the reference run failed"
+for sig in INT TERM; do
+  for step in TemporaryCreated FirstBlockWritten AllWritten Synced Renamed; do
+    rm -f "$DIR"/run.wav "$DIR"/.run.wav.render-*
+    ( QUILLBOX_RENDER_STOP_AT=$step QUILLBOX_RENDER_STOP_SIGNAL=$sig \
+        "$CLI" "${RUN[@]}" --out "$DIR/run.wav"; exit $? ) > /dev/null 2>&1
+    rc=$?
+    what="render --mode, SIG$sig at $step"
+    [ $rc -ne 0 ] || fail "$what: the run was not stopped"
+    ls -a "$DIR" | grep -q '^\.run\.wav\.render-' && fail "$what: left its temporary file"
+    if [ "$step" = Renamed ]; then
+      cmp -s "$DIR/run.wav" "$DIR/run-reference.wav" || fail "$what: the finished file is not complete"
+    else
+      [ -e "$DIR/run.wav" ] && fail "$what: left a target behind"
+    fi
+  done
+done
+rm -f "$DIR"/run.wav "$DIR"/run-reference.wav
+
 # Unstopped, the render leaves exactly the target and the user's file.
 rm -f "$DIR"/out.wav
 "$CLI" render --text "$TEXT" --bpm 300 --out "$DIR/out.wav" || fail "a plain render failed"

@@ -1,0 +1,36 @@
+#pragma once
+// Ctrl+C and kill during a render: the temporary file of the WAV being
+// written is removed before the process ends, whichever render writes it
+// (a text, or a whole practice run).
+
+#include "platform/audio/WavStreamWriter.h"
+
+#include <csignal>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+/// While it lives, SIGINT and SIGTERM remove the temporary file it was told
+/// of and then end the process as the signal would.
+class TemporaryFileGuard {
+public:
+    TemporaryFileGuard();
+    ~TemporaryFileGuard();
+    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
+    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
+
+    /// The file to remove ("" for none), set with the signals blocked.
+    void set(const std::string& path);
+
+private:
+    struct sigaction savedInt_ {};
+    struct sigaction savedTerm_ {};
+};
+
+/// Opens `writer` (expecting `expectedFrames`, 0 when not known) with the
+/// signals held back until `guard` knows its temporary file, and lets the
+/// guard go once the file has its name. The tests' stop probe
+/// (QUILLBOX_RENDER_STOP_AT, QUILLBOX_RENDER_STOP_SIGNAL) is armed here.
+/// Returns the error of the open, if any.
+std::optional<std::string> openGuarded(WavStreamWriter& writer, TemporaryFileGuard& guard,
+                                       uint64_t expectedFrames = 0);
