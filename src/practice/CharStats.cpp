@@ -268,7 +268,9 @@ std::optional<CharStats> CharStats::fromText(std::string_view text, std::string*
         ++lineNumber;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (line.empty() || line.front() == '#')
+        // A comment starts with '#'; the error sign '#' as a character is
+        // followed by the tab of its counts.
+        if (line.empty() || (line.front() == '#' && !line.starts_with("#\t")))
             continue;
         if (line == "[characters]") {
             section = Section::Characters;

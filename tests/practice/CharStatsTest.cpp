@@ -214,3 +214,28 @@ TEST(CharStats, ClearEmptiesTheFile)
 }
 
 } // namespace
+
+// Any character a run can key and any the learner can type comes back from
+// the file as it went in: the error sign '#' at the start of a line, '=' and
+// '/' beside the file's own separators, and the DOS umlauts a file run keys
+// from a text in the old DOS set.
+TEST(CharStats, EveryCharacterARunCanSendSurvivesTheFile)
+{
+    struct Case {
+        const char* sent;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"#", "e"}, {"e", "#"}, {"=", "/"}, {"/", "="}, {"[", "]"}, {"~", "e"},
+        {"\x81", "\xfc"}, {"\x84", "a"}, {"\x8e\x94\x99\x9a", "\xc4\xf6\xd6\xdc"}, {"\xe1", "\xdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sent " << c.sent);
+        QTemporaryDir dir;
+        CharStatsFile written(dir.filePath("QuillboxStats.txt"));
+        ASSERT_TRUE(written.addRun(ScoreCopy(c.sent, c.typed), "2026-12-20 10:00:00", 0));
+        CharStatsFile reread(dir.filePath("QuillboxStats.txt"));
+        EXPECT_EQ(reread.load(), CharStatsFile::LoadOutcome::Read);
+        EXPECT_TRUE(reread.stats() == written.stats());
+    }
+}
