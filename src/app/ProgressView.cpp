@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 // The colour of a share: red below 70 %, amber below 90 %, green from 90 %.
@@ -91,7 +93,8 @@ void ProgressView::paintBars(QPainter& p, const QRect& area)
             p.drawText(QRect(x0, bottom - sm.height(), x1 - x0, sm.height()), Qt::AlignCenter, QStringLiteral("\u2013"));
             continue;
         }
-        const int h = int((bottom - top) * bar.percent() / 100.0);
+        // A share of nought still shows a stub: the worst bar is never an empty place.
+        const int h = std::max(3, int((bottom - top) * bar.percent() / 100.0));
         p.fillRect(QRect(x0 + 1, bottom - h, w, h), shareColor(bar.percent()));
         if (slot >= 14) {
             p.setPen(palette().text().color());

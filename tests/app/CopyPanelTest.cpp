@@ -6,6 +6,7 @@
 #include "app/TextCatalogue.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -132,6 +133,31 @@ TEST_F(CopyPanelTest, ProgressViewAndClearingWithConfirmation)
     EXPECT_FALSE(panel->pbxProgress->grab().isNull());
     QTest::mouseClick(panel->btnBack, Qt::LeftButton);
     EXPECT_EQ(panel->stkCopy->currentIndex(), 0);
+}
+
+// A character never copied right is the worst of all: its bar must be seen,
+// not an empty place among the others.
+TEST(ProgressViewPaint, ACharacterNeverCopiedRightShowsABar)
+{
+    ProgressView view;
+    view.resize(399, 340);
+    ProgressData data;
+    data.bars = {{'k', {0, 3}}, {'e', {3, 3}}};
+    data.scores = {50.0};
+    view.setData(data);
+    const QImage image = view.grab().toImage();
+    // Each bar owns half of the view's width; count the pixels in each half
+    // that have the colour of its share.
+    auto count = [&](int x0, int x1, QColor colour) {
+        int n = 0;
+        for (int y = 0; y < image.height() * 3 / 5; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += image.pixelColor(x, y) == colour;
+        return n;
+    };
+    const int half = image.width() / 2;
+    EXPECT_GT(count(half, image.width(), QColor(40, 150, 60)), 100);   // e: a full green bar
+    EXPECT_GT(count(0, half, QColor(200, 40, 40)), 50);                 // k: a red stub
 }
 
 TEST_F(CopyPanelTest, WeakCharactersFirstReachesTheWeighting)
