@@ -37,6 +37,8 @@ enum : uint16_t {
     kCkbWeakFirst = 2165,
     kBtnClearStats = 2170,
     kClearQuestion = 2171,
+    kYes = 2172,
+    kNo = 2173,
     kBarsCaption = 2175,
     kLineCaption = 2176,
     kNoScores = 2177,
@@ -100,7 +102,12 @@ CopyPanel::CopyPanel(CopySession& session, TextLoader load, QWidget* parent)
     setObjectName(QStringLiteral("pnlCopy"));
     now = [] { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString(); };
     confirm = [this](const QString& question) {
-        return QMessageBox::question(this, QStringLiteral("Quillbox"), question) == QMessageBox::Yes;
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Quillbox"), question, QMessageBox::Yes | QMessageBox::No,
+                        this);
+        box.button(QMessageBox::Yes)->setText(load_(kYes));
+        box.button(QMessageBox::No)->setText(load_(kNo));
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
     };
     resize(399, 373);
 

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QTimer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -133,6 +135,36 @@ TEST_F(CopyPanelTest, ProgressViewAndClearingWithConfirmation)
     EXPECT_FALSE(panel->pbxProgress->grab().isNull());
     QTest::mouseClick(panel->btnBack, Qt::LeftButton);
     EXPECT_EQ(panel->stkCopy->currentIndex(), 0);
+}
+
+// The question before clearing speaks the interface's language, its buttons too.
+TEST_F(CopyPanelTest, TheClearingQuestionIsAskedInBothLanguages)
+{
+    session->setSentText("eeee", 0);
+    panel->memCopy->setPlainText("eeee");
+    panel->btnScoreClick();
+    CopyPanel german(*session, [this](uint16_t n) {
+        TextCatalogue de = texts;
+        de.languageOffset = TextCatalogue::kGerman;
+        return de.LoadText(n);
+    });
+    for (CopyPanel* p : {panel.get(), &german}) {
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            seen << box->text();
+            for (QAbstractButton* b : box->buttons())
+                seen << b->text();
+            box->button(QMessageBox::No)->click();
+        });
+        p->btnClearStatsClick();
+        EXPECT_FALSE(session->stats().empty()) << "answered no";
+        if (p == panel.get())
+            EXPECT_EQ(seen, (QStringList{"Clear all the statistics of your copies?", "&Yes", "&No"}));
+        else
+            EXPECT_EQ(seen, (QStringList{"Die ganze Statistik der Abschriften l\u00f6schen?", "&Ja", "&Nein"}));
+    }
 }
 
 // A character never copied right is the worst of all: its bar must be seen,
