@@ -53,6 +53,13 @@ void TSpinSliderEdit::setEditorEnabled(bool on)
     editorEnabled_ = on;
 }
 
+QVariant TSpinSliderEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled && !editorEnabled_)
+        return false;
+    return QLineEdit::inputMethodQuery(query);
+}
+
 void TSpinSliderEdit::setTimerService(TimerService* service)
 {
     button_->setTimerService(service);

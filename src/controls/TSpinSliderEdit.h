@@ -84,6 +84,11 @@ public:
     /// The smallest height that fits the font; a lower height is raised to it.
     int MinimumHeight() const;
 
+    /// With typing off the field says it takes no text, so that a key
+    /// chosen as the Morse key (Space) keys while it has the focus.
+    using QLineEdit::inputMethodQuery;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 signals:
     /// The text changed, by typing, stepping or setValue.
     void changed();

@@ -5,6 +5,7 @@
 
 #include "app/KeyInputs.h"
 #include "app/KeyPicture.h"
+#include "controls/TSpinSliderEdit.h"
 #include "platform/keyinput/KeyInputHub.h"
 
 #include <QComboBox>
@@ -166,6 +167,26 @@ TEST_F(WindowKeyInputTest, AChosenPlainKeyStillTypesIntoTextFields)
             EXPECT_TRUE(edges.empty()) << key << " keyed while typing into " << f.name;
         }
     }
+}
+
+TEST_F(WindowKeyInputTest, ASpinEditWhoseTypingIsOffDoesNotHoldTheKeyBack)
+{
+    // In send mode typing is off in every spin edit; one that has the focus
+    // (the zoom, clicked while keying) takes no text, so Space keys.
+    KeyInputSettings settings;
+    settings.keyboardKey = QStringLiteral("Space");
+    window->keyInputs().apply(settings);
+    clickTab(4);
+    window->spnZoomOszi->setEditorEnabled(false);
+    window->spnZoomOszi->setFocus();
+    ASSERT_TRUE(window->spnZoomOszi->hasFocus());
+    const QString before = window->spnZoomOszi->text();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    at(1000, [&] { QCoreApplication::sendEvent(nativeWindow(), &press); });
+    at(1070, [&] { QCoreApplication::sendEvent(nativeWindow(), &release); });
+    EXPECT_EQ(edges, (std::vector<Edge>{{true, 1000}, {false, 1070}}));
+    EXPECT_EQ(window->spnZoomOszi->text(), before);
 }
 
 TEST_F(WindowKeyInputTest, TheMouseOnTheKeyPictureKeysAndMergesWithTheKeyboard)
