@@ -112,7 +112,10 @@ void TfrmCW::copyPageEntry()
 
 void TfrmCW::copyRunStarts()
 {
-    const int lesson = (rbtLektBis->isChecked() || rbtLektNeu->isChecked()) ? int(spnLekt->Value()) : 0;
+    // Only character groups are drawn from the lesson's characters.
+    const bool lessonRun = practiceMode == PracticeMode::CharacterGroups
+                           && (rbtLektBis->isChecked() || rbtLektNeu->isChecked());
+    const int lesson = lessonRun ? int(spnLekt->Value()) : 0;
     copySession().runStarted(checkLog, lesson);
     if (runRecorder)
         runRecorder->begin(timers_.nowMs());

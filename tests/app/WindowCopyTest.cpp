@@ -145,6 +145,26 @@ TEST_F(WindowCopyTest, KeysTypedRightAfterTheStartAccessKeyReachTheCopy)
     EXPECT_EQ(window->pnlCopy->lastResult()->rightCharacters, 3);
 }
 
+// A run counts for a lesson only when it drew its groups from the lesson: a
+// plain text practised while the lesson is chosen on the main page does not
+// bring the lesson nearer to the note that suggests the next one.
+TEST_F(WindowCopyTest, OnlyAGroupRunCountsForTheLessonChosen)
+{
+    window->pnlCopy->setTypeWhatYouHear(true);
+    window->rbtLektBis->setChecked(true);
+    window->spnLekt->setValue(5);
+    QTest::mouseClick(window->btnStart, Qt::LeftButton);
+    EXPECT_EQ(window->copySession().lastLesson(), 5);
+
+    clickTab(2);
+    window->memEdit->setPlainText(QStringLiteral("eee"));
+    QTest::mouseClick(window->btnStart, Qt::LeftButton);
+    EXPECT_EQ(window->practiceMode, PracticeMode::PlainText);
+    EXPECT_EQ(window->copySession().lastLesson(), 0);
+    ASSERT_EQ(window->copySession().stats().runs.size(), 2u);
+    EXPECT_EQ(window->copySession().stats().runs[1].lesson, 0);
+}
+
 TEST_F(WindowCopyTest, OffTheRunLeavesThePageAloneAndTheCopyIsScoredOnTheButton)
 {
     QTest::mouseClick(window->btnStart, Qt::LeftButton);
