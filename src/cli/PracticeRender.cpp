@@ -20,6 +20,7 @@
 #include <QSaveFile>
 
 #include <charconv>
+#include <csignal>
 #include <chrono>
 #include <iostream>
 #include <map>
@@ -295,6 +296,32 @@ std::string savedLogText(CheckLogBuffer& log)
     return LinesWithCrLf(ShownLines(log.textForCheckPage()));
 }
 
+
+/// SIGINT and SIGTERM held back while it lives (when `hold`).
+class SignalsHeld {
+public:
+    explicit SignalsHeld(bool hold) : hold_(hold)
+    {
+        if (!hold_)
+            return;
+        sigset_t block;
+        sigemptyset(&block);
+        sigaddset(&block, SIGINT);
+        sigaddset(&block, SIGTERM);
+        sigprocmask(SIG_BLOCK, &block, &old_);
+    }
+    ~SignalsHeld()
+    {
+        if (hold_)
+            sigprocmask(SIG_SETMASK, &old_, nullptr);
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    bool hold_;
+    sigset_t old_{};
+};
 } // namespace
 
 bool IsPracticeRender(const std::vector<std::string>& args)
@@ -476,15 +503,21 @@ int RunPracticeRender(const std::vector<std::string>& args)
             return badInput("cannot write " + *p.log + ": " + logFile->errorString().toStdString());
         }
     }
-    if (!writeError)
-        writeError = writer.finish();
-    if (writeError) {
-        writer.abandon();
-        return badInput(*writeError);
-    }
-    if (logFile && !logFile->commit()) {
-        QFile::remove(QString::fromStdString(r.outPath));
-        return badInput("cannot write " + *p.log);
+    {
+        // From here until both files have their names a Ctrl+C or kill
+        // waits, so it never leaves the sound without its log: the process
+        // then ends with both in place.
+        SignalsHeld held(logFile != nullptr);
+        if (!writeError)
+            writeError = writer.finish();
+        if (writeError) {
+            writer.abandon();
+            return badInput(*writeError);
+        }
+        if (logFile && !logFile->commit()) {
+            QFile::remove(QString::fromStdString(r.outPath));
+            return badInput("cannot write " + *p.log);
+        }
     }
     return 0;
 }

@@ -57,6 +57,42 @@ for sig in INT TERM; do
 done
 rm -f "$DIR"/run.wav "$DIR"/run-reference.wav
 
+# A whole practice run with its check log, stopped at each step of the WAV
+# file: both files appear complete or neither does (an old pair stays as it
+# was), and no temporary file of either is left. Once the sound is all
+# written the signal waits until both files are in place.
+PRACTICE="render --mode groups --seconds 5 --seed 11 --bpm 300"
+mkdir "$DIR/run"
+"$CLI" $PRACTICE --out "$DIR/run/ref.wav" --log "$DIR/run/ref.log" || fail "the reference practice render failed"
+for sig in INT TERM; do
+  for step in TemporaryCreated FirstBlockWritten AllWritten Synced Renamed; do
+    for existing in none old; do
+      rm -f "$DIR"/run/out.* "$DIR"/run/.out.*
+      if [ "$existing" = old ]; then
+        printf 'old sound' > "$DIR/run/out.wav"; printf 'old log' > "$DIR/run/out.log"
+      fi
+      ( QUILLBOX_RENDER_STOP_AT=$step QUILLBOX_RENDER_STOP_SIGNAL=$sig \
+          "$CLI" $PRACTICE --out "$DIR/run/out.wav" --log "$DIR/run/out.log"; exit $? ) > /dev/null 2>&1
+      rc=$?
+      what="practice run, SIG$sig at $step ($existing targets)"
+      [ $rc -ne 0 ] || fail "$what: the render was not stopped"
+      left=$(ls -A "$DIR/run" | grep -v -x -e ref.wav -e ref.log -e out.wav -e out.log)
+      [ -z "$left" ] || fail "$what: left $left"
+      if [ "$step" = AllWritten ] || [ "$step" = Synced ] || [ "$step" = Renamed ]; then
+        cmp -s "$DIR/run/out.wav" "$DIR/run/ref.wav" || fail "$what: the sound is not complete"
+        cmp -s "$DIR/run/out.log" "$DIR/run/ref.log" || fail "$what: the log is not complete"
+      elif [ "$existing" = old ]; then
+        [ "$(cat "$DIR/run/out.wav")" = "old sound" ] || fail "$what: the old sound was changed"
+        [ "$(cat "$DIR/run/out.log")" = "old log" ] || fail "$what: the old log was changed"
+      else
+        [ -e "$DIR/run/out.wav" ] && fail "$what: left a sound behind"
+        [ -e "$DIR/run/out.log" ] && fail "$what: left a log behind"
+      fi
+    done
+  done
+done
+rm -rf "$DIR/run"
+
 # Unstopped, the render leaves exactly the target and the user's file.
 rm -f "$DIR"/out.wav
 "$CLI" render --text "$TEXT" --bpm 300 --out "$DIR/out.wav" || fail "a plain render failed"
