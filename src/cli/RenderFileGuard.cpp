@@ -26,11 +26,12 @@ sigset_t renderSignals()
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
     return set;
 }
 
 // QUILLBOX_RENDER_STOP_AT=<step> (tests): the render sends itself SIGTERM, or
-// the signal named by QUILLBOX_RENDER_STOP_SIGNAL (INT, TERM), at that step of
+// the signal named by QUILLBOX_RENDER_STOP_SIGNAL (INT, TERM, HUP), at that step of
 // its file.
 std::optional<RenderFileStep> stopStepFromEnvironment()
 {
@@ -59,6 +60,7 @@ TemporaryFileGuard::TemporaryFileGuard()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &savedInt_);
     sigaction(SIGTERM, &action, &savedTerm_);
+    sigaction(SIGHUP, &action, &savedHup_);
 }
 
 TemporaryFileGuard::~TemporaryFileGuard()
@@ -66,6 +68,7 @@ TemporaryFileGuard::~TemporaryFileGuard()
     set({});
     sigaction(SIGINT, &savedInt_, nullptr);
     sigaction(SIGTERM, &savedTerm_, nullptr);
+    sigaction(SIGHUP, &savedHup_, nullptr);
 }
 
 void TemporaryFileGuard::set(const std::string& path)
@@ -82,7 +85,10 @@ std::optional<std::string> openGuarded(WavStreamWriter& writer, TemporaryFileGua
 {
     const std::optional<RenderFileStep> stopAt = stopStepFromEnvironment();
     const char* stopSignal = std::getenv("QUILLBOX_RENDER_STOP_SIGNAL");
-    const int signalToSend = stopSignal && std::strcmp(stopSignal, "INT") == 0 ? SIGINT : SIGTERM;
+    const int signalToSend = !stopSignal                       ? SIGTERM
+                             : std::strcmp(stopSignal, "INT") == 0 ? SIGINT
+                             : std::strcmp(stopSignal, "HUP") == 0 ? SIGHUP
+                                                                   : SIGTERM;
     writer.setProbe([&guard, stopAt, signalToSend](RenderFileStep step) {
         if (step == RenderFileStep::Renamed)
             guard.set({});   // the file is the user's now

@@ -10,8 +10,9 @@
 #include <optional>
 #include <string>
 
-/// While it lives, SIGINT and SIGTERM remove the temporary file it was told
-/// of and then end the process as the signal would.
+/// While it lives, SIGINT, SIGTERM and SIGHUP (the terminal closed) remove
+/// the temporary file it was told of and then end the process as the signal
+/// would.
 class TemporaryFileGuard {
 public:
     TemporaryFileGuard();
@@ -25,6 +26,7 @@ public:
 private:
     struct sigaction savedInt_ {};
     struct sigaction savedTerm_ {};
+    struct sigaction savedHup_ {};
 };
 
 /// Opens `writer` (expecting `expectedFrames`, 0 when not known) with the

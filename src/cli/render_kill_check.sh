@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks that quillbox-cli render, stopped by Ctrl+C or kill at each step of
-# writing its file, leaves no temporary file behind, never half a target, and
-# never touches a file of the user's named like the old temporary name.
+# Checks that quillbox-cli render, stopped by Ctrl+C, kill or a closed
+# terminal (SIGINT, SIGTERM, SIGHUP) at each step of writing its file, leaves
+# no temporary file behind, never half a target, and never touches a file of
+# the user's named like the old temporary name.
 set -u
 CLI="$1"
 DIR=$(mktemp -d)
@@ -11,7 +12,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 TEXT="cq cq de dl1abc dl1abc pse k"
 "$CLI" render --text "$TEXT" --bpm 300 --out "$DIR/reference.wav" || fail "the reference render failed"
 
-for sig in INT TERM; do
+for sig in INT TERM HUP; do
   for step in TemporaryCreated FirstBlockWritten AllWritten Synced Renamed; do
     for existing in none old; do
       rm -f "$DIR"/out.wav "$DIR"/.out.wav.render-*
@@ -39,7 +40,7 @@ done
 # A whole practice run (render --mode) writes its file the same way.
 RUN=(render --mode groups --seconds 5 --seed 7 --wpm 30)
 "$CLI" "${RUN[@]}" --out "$DIR/run-reference.wav" || fail "the reference run failed"
-for sig in INT TERM; do
+for sig in INT TERM HUP; do
   for step in TemporaryCreated FirstBlockWritten AllWritten Synced Renamed; do
     rm -f "$DIR"/run.wav "$DIR"/.run.wav.render-*
     ( QUILLBOX_RENDER_STOP_AT=$step QUILLBOX_RENDER_STOP_SIGNAL=$sig \
