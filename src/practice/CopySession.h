@@ -51,8 +51,9 @@ public:
     /// The run ended: its text is taken from the log.
     void runFinished(const CheckLogBuffer& log);
 
-    /// Whether a run has ended whose copy can be scored, and its text.
-    bool haveSentText() const { return sentText_.has_value(); }
+    /// Whether a run has ended whose copy can be scored, and its text. Not
+    /// while a run plays: the copy typed then is that run's.
+    bool haveSentText() const { return sentText_.has_value() && !running_; }
     const std::string& sentText() const { return *sentText_; }
     int lastLesson() const { return lesson_; }
     /// Sets the sent text directly (a saved log, tests).

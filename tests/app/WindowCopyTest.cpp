@@ -165,6 +165,29 @@ TEST_F(WindowCopyTest, OnlyAGroupRunCountsForTheLessonChosen)
     EXPECT_EQ(window->copySession().stats().runs[1].lesson, 0);
 }
 
+// Score pressed while the next run plays: the copy being typed belongs to
+// that run, not to the one before, whose score in the statistics stays.
+TEST_F(WindowCopyTest, ScoringDuringARunLeavesTheLastRunsScoreAlone)
+{
+    QApplication::setActiveWindow(window.get());
+    window->pnlCopy->setTypeWhatYouHear(true);
+    timers.callAt(timers.nowMs() + 2500, [] { QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("eeeee")); });
+    QTest::mouseClick(window->btnStart, Qt::LeftButton);
+    ASSERT_EQ(window->copySession().stats().runs.size(), 1u);
+    EXPECT_EQ(window->copySession().stats().runs[0].right, 5);
+
+    timers.callAt(timers.nowMs() + 2500, [this] {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ii"));
+        QTest::mouseClick(window->pnlCopy->btnScore, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->btnStart, Qt::LeftButton);
+    const CharStats& stats = window->copySession().stats();
+    ASSERT_EQ(stats.runs.size(), 2u);
+    EXPECT_EQ(stats.runs[0].right, 5);
+    EXPECT_EQ(stats.runs[1].right, 0);   // "ii" for the second run's five e
+    EXPECT_EQ(stats.totals.at('e').sent, 10);
+}
+
 TEST_F(WindowCopyTest, OffTheRunLeavesThePageAloneAndTheCopyIsScoredOnTheButton)
 {
     QTest::mouseClick(window->btnStart, Qt::LeftButton);
