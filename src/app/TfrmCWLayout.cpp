@@ -645,7 +645,7 @@ void TfrmCW::createPageSend(QWidget* page)
 
     // The template to key.
     gpbVorlage = makeGroup(page, "gpbVorlage", 6, 214, 478, 112, 4200);
-    lblVorlage = makeLabel(gpbVorlage, "lblVorlage", 8, 18, 0, nullptr, 462, 90);
+    lblVorlage = makeLabel(gpbVorlage, "lblVorlage", 8, 14, 0, nullptr, 462, 96);
     lblVorlage->setFont(designFont(DesignFont::CourierNew, 24, true));
     lblVorlage->setWordWrap(true);
     lblVorlage->setAlignment(Qt::AlignLeft | Qt::AlignTop);

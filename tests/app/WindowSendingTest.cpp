@@ -14,6 +14,8 @@
 #include "platform/keyinput/KeyInputHub.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -130,6 +132,21 @@ TEST_F(SendingTest, TheTemplateHoldsTwentyGroupsOrCallsigns)
         // Ended without a key-down: nothing to play.
         EXPECT_EQ(window->keyedRun().size(), 2u);
     }
+}
+
+TEST_F(SendingTest, TheTemplateOfGroupsIsShownWholeInsideItsBox)
+{
+    // Twenty groups make four lines in the template's font; all four are
+    // seen, and the label stays inside the frame of its group box.
+    window->rbtGruppen->setChecked(true);
+    clickAt(timers.nowMs() + 10, window->btnEndGeben);
+    runSendMode();
+    QLabel* label = window->lblVorlage;
+    const int lineHeight = QFontMetrics(label->font()).lineSpacing();
+    const int needed = label->heightForWidth(label->width());
+    EXPECT_GE(needed, 4 * lineHeight) << label->text().toStdString();
+    EXPECT_LE(needed, label->height()) << label->text().toStdString();
+    EXPECT_LE(label->geometry().bottom(), window->gpbVorlage->height() - 2);
 }
 
 TEST_F(SendingTest, AKeyHeldWhenSendModeStartsIsWaitedOut)
