@@ -63,6 +63,9 @@ int32_t KeyDecoder::speedForThreshold() const
 void KeyDecoder::DecodeKeyedPattern(bool longGap)
 {
     const uint8_t code = codeFor(keyedPattern);
+    // An empty pattern after a space changes nothing that is shown: the
+    // timeouts of a long pause end here every 4 units.
+    const bool lineChanges = code != 32 || lastDecoded > 32;
     if (code != 32) {
         decodedLine += char(code);
         if (display_) {
@@ -78,7 +81,7 @@ void KeyDecoder::DecodeKeyedPattern(bool longGap)
     lastDecoded = code;
     if (decodedLine.size() > kShownCharacters)
         decodedLine.erase(0, decodedLine.size() - kShownCharacters);
-    if (!stripFrozen && display_)
+    if (!stripFrozen && display_ && lineChanges)
         display_->drawDecodedLine(decodedLine);
     if (code != 32 && ++decodedCount > kFreezeAfter) {
         decodedCount = 0;

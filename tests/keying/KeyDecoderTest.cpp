@@ -120,6 +120,10 @@ TEST(KeyDecoder, ALongPauseGivesExactlyOneSpace)
         k.key({100, -100, 100, -pauseMs, 100, -300});
         k.down();
         EXPECT_EQ(k.display.log, "I E") << pauseMs;
+        // The strip is drawn when its text changes, not at every timeout
+        // of the pause (a pause of minutes would otherwise redraw it
+        // hundreds of times when the key goes down, delaying the sidetone).
+        EXPECT_EQ(k.display.lines, (std::vector<std::string>{"I", "I ", "I E"})) << pauseMs;
     }
     // A gap of more than 4 but at most 6 units gives no space.
     TestKey k;
