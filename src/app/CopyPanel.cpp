@@ -32,6 +32,9 @@ enum : uint16_t {
     kAllCharactersNote = 2156,
     kStatsNotWritten = 2157,
     kStatsKeptAside = 2158,
+    kStatsNoPath = 2162,
+    kStatsUnreadable = 2163,
+    kStatsReadOnly = 2164,
     kBtnProgress = 2160,
     kBtnBack = 2161,
     kCkbWeakFirst = 2165,
@@ -338,8 +341,18 @@ void CopyPanel::showNotes()
         && !session_.statsFile().keptAsidePath().isEmpty())
         notes << load_(kStatsKeptAside).arg(session_.statsFile().keptAsidePath());
     // A file that cannot be written: said once, at the score that found it.
-    if (session_.statsFile().takeFailureNotice())
-        notes << load_(kStatsNotWritten).arg(session_.statsFile().lastError());
+    if (session_.statsFile().takeFailureNotice()) {
+        const CharStatsFile& file = session_.statsFile();
+        QString why = file.lastError();
+        switch (file.lastFailure()) {
+        case CharStatsFile::SaveFailure::NoPath: why = load_(kStatsNoPath); break;
+        case CharStatsFile::SaveFailure::Unreadable: why = load_(kStatsUnreadable); break;
+        case CharStatsFile::SaveFailure::ReadOnly: why = load_(kStatsReadOnly); break;
+        case CharStatsFile::SaveFailure::None:
+        case CharStatsFile::SaveFailure::WriteFailed: break;   // the system's own words
+        }
+        notes << load_(kStatsNotWritten).arg(why);
+    }
     if (result_) {
         if (const std::optional<int> next = session_.suggestedLesson())
             notes << (*next == 19 ? load_(kAllCharactersNote).arg(session_.lastLesson())

@@ -363,19 +363,25 @@ bool CharStatsFile::save()
     bool ok = false;
     if (path_.isEmpty()) {
         lastError_ = QStringLiteral("no statistics file");
+        lastFailure_ = SaveFailure::NoPath;
     } else if (unreadable_) {
         lastError_ = QStringLiteral("the file cannot be read, so it is not written over");
+        lastFailure_ = SaveFailure::Unreadable;
     } else if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
         lastError_ = QStringLiteral("the file is read-only");
+        lastFailure_ = SaveFailure::ReadOnly;
     } else {
         QDir().mkpath(info.absolutePath());
         const std::string text = stats_.toText();
         ok = writeFileAtomically(path_, QByteArray(text.data(), qsizetype(text.size())), &lastError_);
+        lastFailure_ = SaveFailure::WriteFailed;
     }
-    if (ok)
+    if (ok) {
         lastError_.clear();
-    else
+        lastFailure_ = SaveFailure::None;
+    } else {
         failedOnce_ = true;
+    }
     return ok;
 }
 

@@ -104,6 +104,10 @@ public:
     /// True exactly once: after the first save that failed.
     bool takeFailureNotice();
     const QString& lastError() const { return lastError_; }
+    /// Why the last save failed, for a text in the interface's language;
+    /// WriteFailed has the system's reason in lastError().
+    enum class SaveFailure { None, NoPath, Unreadable, ReadOnly, WriteFailed };
+    SaveFailure lastFailure() const { return lastFailure_; }
 
     /// Adds a scored copy and saves. The statistics in memory are updated
     /// even when the save fails.
@@ -120,6 +124,7 @@ private:
     QString path_;
     QString keptAside_;
     QString lastError_;
+    SaveFailure lastFailure_ = SaveFailure::None;
     CharStats stats_;
     bool failedOnce_ = false;
     bool unreadable_ = false;   // a file we could not read is never replaced

@@ -6,6 +6,7 @@
 #include "app/TextCatalogue.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QMessageBox>
 #include <QTimer>
@@ -135,6 +136,21 @@ TEST_F(CopyPanelTest, ProgressViewAndClearingWithConfirmation)
     EXPECT_FALSE(panel->pbxProgress->grab().isNull());
     QTest::mouseClick(panel->btnBack, Qt::LeftButton);
     EXPECT_EQ(panel->stkCopy->currentIndex(), 0);
+}
+
+// Why the statistics file cannot be written is said in the interface's
+// language too.
+TEST_F(CopyPanelTest, AReadOnlyFileIsReportedInGerman)
+{
+    texts.languageOffset = TextCatalogue::kGerman;
+    panel->applyTexts();
+    session->setSentText("abc", 0);
+    panel->memCopy->setPlainText("abc");
+    panel->btnScoreClick();
+    ASSERT_TRUE(QFile::setPermissions(session->statsFile().path(), QFileDevice::ReadOwner));
+    panel->btnScoreClick();
+    EXPECT_EQ(panel->lblNote->text(), "Die Statistikdatei kann nicht geschrieben werden (die Datei ist "
+                                      "schreibgesch\u00fctzt); die Bewertung geht weiter.");
 }
 
 // The question before clearing speaks the interface's language, its buttons too.
