@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <mutex>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -54,6 +55,7 @@ bool TtyModemLines::open(const std::string& path, std::string& reason)
     ioctl(fd, TIOCMBIS, &supply);
     fd_ = fd;
     interrupted_ = false;
+    countsKnown_ = readCounts(seen_);
     return true;
 }
 
@@ -72,6 +74,15 @@ ModemLines::Wait TtyModemLines::waitForChange(int mask, std::string& reason)
         waiting_ = false;
         return Wait::Interrupted;
     }
+    Counts now;
+    if (countsKnown_ && readCounts(now)) {
+        const bool moved = ((mask & Cts) && now.cts != seen_.cts) || ((mask & Dsr) && now.dsr != seen_.dsr)
+            || ((mask & Dcd) && now.dcd != seen_.dcd);
+        if (moved) {
+            waiting_ = false;
+            return Wait::Changed;
+        }
+    }
     const int result = ioctl(fd_, TIOCMIWAIT, mask);
     const int error = errno;
     waiting_ = false;
@@ -86,8 +97,22 @@ ModemLines::Wait TtyModemLines::waitForChange(int mask, std::string& reason)
     return Wait::Failed;
 }
 
+bool TtyModemLines::readCounts(Counts& counts) const
+{
+    serial_icounter_struct icount{};
+    if (ioctl(fd_, TIOCGICOUNT, &icount) != 0)
+        return false;
+    counts.cts = icount.cts;
+    counts.dsr = icount.dsr;
+    counts.dcd = icount.dcd;
+    return true;
+}
+
 int TtyModemLines::lines(std::string& reason)
 {
+    // The counters first: an edge after them makes the next wait return.
+    if (countsKnown_)
+        countsKnown_ = readCounts(seen_);
     int bits = 0;
     if (ioctl(fd_, TIOCMGET, &bits) != 0) {
         reason = errorText("serial port");
