@@ -3,6 +3,9 @@
 // meanwhile and the longest stretch without a pump (what a user would feel
 // as a frozen window), and how quickly "Abbruch" ends a load.
 //
+// Then the cost of typing into the loaded text: a key press in the middle of
+// it and one that breaks a line, each through the field's own key handling.
+//
 //   bench_editor_load [megabytes, default 10]
 
 #include "app/TfrmCW.h"
@@ -13,12 +16,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -94,6 +100,24 @@ Figures load(TfrmCW& window, const QString& path, long cancelAfterPumps)
     return f;
 }
 
+// The mean time of `presses` key presses of `key` into the field, the text
+// cursor at `position`, each one handled as the user's would be.
+double msPerKeyPress(QPlainTextEdit* field, int position, int key, const QString& text, int presses)
+{
+    QTextCursor cursor = field->textCursor();
+    cursor.setPosition(position);
+    field->setTextCursor(cursor);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < presses; ++i) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(field, &release);
+    }
+    return double(clock.nsecsElapsed()) / 1e6 / presses;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,5 +157,14 @@ int main(int argc, char** argv)
                 "counter at %s; longest gap %lld ms\n",
                 cancelled.pumps, cancelled.totalMs, cancelled.afterLastPumpMs, qPrintable(cancelled.count),
                 cancelled.longestGapMs);
+
+    QPlainTextEdit* field = window.memEdit;
+    const int middle = field->document()->characterCount() / 2;
+    const double letter = msPerKeyPress(field, middle, Qt::Key_X, QStringLiteral("x"), 50);
+    const double backspace = msPerKeyPress(field, middle + 50, Qt::Key_Backspace, QString(), 50);
+    const double enter = msPerKeyPress(field, middle, Qt::Key_Return, QStringLiteral("\r"), 20);
+    std::printf("typing into the loaded text: a letter %.2f ms, a backspace %.2f ms, a line break %.2f ms "
+                "(line count %s)\n",
+                letter, backspace, enter, qPrintable(window.lblZlZahl->text()));
     return 0;
 }

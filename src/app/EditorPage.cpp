@@ -24,6 +24,8 @@
 #include <QTabBar>
 #include <QTextCursor>
 
+#include <algorithm>
+
 namespace {
 
 // The buttons a long editor operation disables and gives back afterwards.
@@ -32,6 +34,15 @@ struct RunButtonStates {
 };
 
 } // namespace
+
+void TfrmCW::showLineCount(qint64 count)
+{
+    // The count grows to the right; its caption "Zl." moves along once the
+    // number reaches it.
+    constexpr int kCaptionX = 448, kGap = 4;
+    showNumber(lblZlZahl, count);
+    lblZlZl->move(std::max(kCaptionX, lblZlZahl->geometry().right() + 1 + kGap), lblZlZl->y());
+}
 
 void TfrmCW::setEditorButtons(size_t lineCount)
 {
@@ -63,7 +74,7 @@ void TfrmCW::memEditChange()
     setEditorButtons(lines);
     // A change of the text ends any run, whether or not Stop is enabled.
     btnFertigClick();
-    lblZlZahl->setText(QString::number(lines));
+    showLineCount(qint64(lines));
 }
 
 void TfrmCW::btnEdiLoeschClick()
@@ -163,8 +174,9 @@ void TfrmCW::btnEdiLadenClick()
         ++lineCounter;
         editorLineList.append(file.nextLine());
         if (lineCounter % 10 == 0) {
-            lblZlZahl->setText(QString::number(lineCounter));
+            showLineCount(lineCounter);
             lblZlZahl->repaint();
+            lblZlZl->repaint();
         }
         timers().processPending();
         if (editorCancelMark) {
@@ -184,7 +196,7 @@ void TfrmCW::btnEdiLadenClick()
     restoreButtons();
     memEdit->setFocus(Qt::OtherFocusReason);
     if (!opened)   // the field kept its text: its count again (a loaded text set it)
-        lblZlZahl->setText(QString::number(fieldLineCount(memEdit)));
+        showLineCount(qint64(fieldLineCount(memEdit)));
     lblQRX->hide();
 }
 
@@ -217,8 +229,9 @@ void TfrmCW::btnEdiAnpassClick()
         if (!adjusted.empty())
             editorLineList.append(cp1252::decode(std::string_view(adjusted)));
         if (i % 50 == 0) {
-            lblZlZahl->setText(QString::number(lines.size() - i));
+            showLineCount(qint64(lines.size() - i));
             lblZlZahl->repaint();
+            lblZlZl->repaint();
         }
     }
 

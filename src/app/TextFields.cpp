@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -68,6 +69,13 @@ bool printTextLines(QPrinter& printer, const std::vector<std::string>& lines, QS
         return false;
     }
     return true;
+}
+
+void showNumber(QLabel* label, qint64 value)
+{
+    // A number label is as wide as its number, as a label sized to its text.
+    label->setText(QString::number(value));
+    label->resize(label->sizeHint().width(), label->height());
 }
 
 HourglassCursor::HourglassCursor()

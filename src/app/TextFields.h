@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class QLabel;
 class QPlainTextEdit;
 class QPrinter;
 class QWidget;
@@ -30,6 +31,9 @@ bool saveTextLines(const QString& path, const std::vector<std::string>& lines, Q
 /// fits. False, with the reason in `error`, when the printer could not be
 /// used.
 bool printTextLines(QPrinter& printer, const std::vector<std::string>& lines, QString* error);
+
+/// Shows `value` in a number label, the label as wide as the number.
+void showNumber(QLabel* label, qint64 value);
 
 /// Shows the hourglass while it lives.
 class HourglassCursor {

@@ -703,6 +703,7 @@ private:
     void connectTextHandlers();
     /// Clear, Adjust, Save and Print of the editor: enabled when it holds a line.
     void setEditorButtons(size_t lineCount);
+    void showLineCount(qint64 count);
     /// Replaces the editor's text by `lines`, pumping messages as it goes.
     void replaceEditorText(const QStringList& lines);
     /// Runs a save dialog for the text of `field` and saves it.

@@ -363,8 +363,10 @@ void TfrmCW::createPageMain(QWidget* page)
         scrWort->setPageStep(50);
         setTag(scrWort, 1192, TextKind::HintOnly);
         scrWort->setGeometry(24, 169, 196, 17);
-        lblWort = makeLabel(g, "lblWort", 223, 170, 1195);
-        lblWort->setText(QStringLiteral("0"));
+        // The word count has a hint but no caption: the language switch
+        // leaves its number.
+        lblWort = makeLabel(g, "lblWort", 223, 170, 0, "0");
+        setTag(lblWort, 1195, TextKind::HintOnly);
         pnlKlartext = makePanel(g, "pnlKlartext", 26, 188, 207, 17, kNone, kNone);
         rbtNormal = makeRadio(pnlKlartext, "rbtNormal", 0, 0, 1200);
         rbtNormal->setChecked(true);

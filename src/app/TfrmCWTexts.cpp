@@ -32,7 +32,7 @@ void TfrmCW::BuildWordList()
     options.sortFiltered = ckbFilterSort->isChecked();
     options.umlautsOwnCodes = ckbUmlaute->isChecked();
     wordList = ::BuildWordList(editorLines(), pools.pool1, pools.pool2, options);
-    lblWort->setText(QString::number(wordList.size()));
+    showNumber(lblWort, wordList.size());
     // Every rebuild starts again from the first word.
     if (!wordList.empty()) {
         scrWort->setMaximum(int(wordList.size()));
@@ -62,7 +62,7 @@ void TfrmCW::btnOpenClick()
 
 void TfrmCW::scrWortChange()
 {
-    lblWortNummer->setText(QString::number(scrWort->value()));
+    showNumber(lblWortNummer, scrWort->value());
 }
 
 void TfrmCW::ckbFilterClick()

@@ -91,6 +91,18 @@ TEST_F(EditorPageTest, TheButtonsAndTheLineCountFollowTheText)
     EXPECT_EQ(window->focusWidget(), window->memEdit);
 }
 
+TEST_F(EditorPageTest, TheLineCountShowsItsWholeNumber)
+{
+    clickTab(2);
+    window->memEdit->setPlainText(QString(123456, u'\n'));   // 123456 empty lines
+    EXPECT_EQ(window->lblZlZahl->text(), QStringLiteral("123456"));
+    EXPECT_GE(window->lblZlZahl->width(), window->lblZlZahl->fontMetrics().horizontalAdvance(QStringLiteral("123456")));
+    EXPECT_LT(window->lblZlZahl->geometry().right(), window->lblZlZl->x()) << "the count ends before its caption";
+    EXPECT_EQ(window->lblZlZahl->x(), 409);
+    window->btnEdiLoesch->click();
+    EXPECT_EQ(window->lblZlZl->x(), 448) << "a short count leaves the caption in its place";
+}
+
 TEST_F(EditorPageTest, EnteringThePageMirrorsThePlainTextOptions)
 {
     window->rbtZufallsKlartext->setChecked(true);

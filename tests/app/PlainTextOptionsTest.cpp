@@ -113,3 +113,26 @@ TEST_F(WindowTest, TheOpenDialogOffersTextFilesAndAllFilesInTheLanguageShown)
     EXPECT_EQ(window->dlgOpen()->nameFilters(),
               (QStringList{QStringLiteral("Text files (*.txt *.pas *.ini)"), QStringLiteral("All files (*)")}));
 }
+
+TEST_F(WindowTest, TheWordCountAndTheStartWordShowTheirWholeNumberInBothLanguages)
+{
+    // The labels grow with their numbers, and the language switch leaves
+    // the count it does not caption.
+    QString text;
+    for (int i = 0; i < 2345; ++i)
+        text += QStringLiteral("wort%1\n").arg(i % 10);
+    window->memEdit->setPlainText(text);
+    window->BuildWordList();
+    window->scrWort->setValue(2345);
+    for (QRadioButton* language : {window->rbtEnglisch, window->rbtDeutsch}) {
+        language->setChecked(true);
+        SCOPED_TRACE(language->objectName().toStdString());
+        EXPECT_EQ(window->lblWort->text(), QStringLiteral("2345"));
+        EXPECT_EQ(window->lblWortNummer->text(), QStringLiteral("2345"));
+        for (QLabel* label : {window->lblWort, window->lblWortNummer}) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+            EXPECT_TRUE(label->isVisible());
+        }
+    }
+}
