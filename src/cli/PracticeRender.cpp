@@ -196,6 +196,8 @@ struct FileSettings {
     SpeedVariation variation = SpeedVariation::Off;
     int16_t variationTarget = 30;
     int16_t variationInterval = 60;
+    /// The course, its cells as the settings file holds them.
+    LessonTable lessons;
 };
 
 FileSettings readSettingsFile(const IniFile& ini)
@@ -258,6 +260,17 @@ FileSettings readSettingsFile(const IniFile& ini)
         const QString fallback = cp1252::decode(std::string_view(s.fields.text[i]));
         s.fields.text[i] = cp1252::encodeToString(ini.readString(QStringView(pool), QStringView(fieldKeys[i]), fallback))
                                .substr(0, 255);
+    }
+    // The course's cells ("Lektion1Bu", "Lektion1Zi", "Lektion1SZ", ...), as
+    // the program reads them into its lesson table.
+    const std::array<const char*, 3> cellSuffixes{"Bu", "Zi", "SZ"};
+    const std::array<LessonTable::Cell, 3> cells{LessonTable::Letters, LessonTable::Digits, LessonTable::Signs};
+    for (int lesson = 1; lesson <= LessonTable::kLessons; ++lesson) {
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const QString key = QStringLiteral("Lektion%1").arg(lesson) + QString::fromLatin1(cellSuffixes[c]);
+            const QString fallback = cp1252::decode(std::string_view(s.lessons.cell(lesson, cells[c])));
+            s.lessons.setCell(lesson, cells[c], cp1252::encodeToString(ini.readString(QStringView(pool), key, fallback)));
+        }
     }
     const int32_t zv1 = n(pool, u"ZV1", 1, 0, 31), zv2 = n(pool, u"ZV2", 12, 0, 31);
     for (size_t i = 0; i < kPoolFields; ++i) {
@@ -404,9 +417,8 @@ int RunPracticeRender(const std::vector<std::string>& args)
     if ((s.mode == PracticeMode::PlainText || s.mode == PracticeMode::RandomPlainText) && !p.textFile)
         return badInput("the text modes need the editor text as --text-file FILE");
 
-    LessonTable lessons;
     if (s.lesson != 0)
-        s.fields = ApplyLesson(lessons, s.lesson, s.stressNew, s.fields.text[FieldUmlauts]);
+        s.fields = ApplyLesson(s.lessons, s.lesson, s.stressNew, s.fields.text[FieldUmlauts]);
     if (p.set1) {
         s.fields.text[FieldLetters] = *p.set1;
         s.fields.set1 = {true, false, false, false, false};

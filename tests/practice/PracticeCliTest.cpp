@@ -164,6 +164,23 @@ TEST(PracticeCli, ASettingsFileGivesTheSettingsAndOptionsOverrideThem)
     EXPECT_EQ(decodeWav(wav.toStdString(), 60), keyedFor(letters));
 }
 
+TEST(PracticeCli, ASettingsFilesCourseIsTheCourseTheRunDrawsFrom)
+{
+    // The program takes the lessons' cells from the settings file; a run of
+    // lesson 1 with the letters changed to "xyz" draws x, y and z.
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Quillbox.INI");
+    writeAll(ini, QByteArray("[Betriebsart]\r\nAlle Zeichen=0\r\nBis Lektion=1\r\nLektion=1\r\n"
+                             "Menge1=1\r\ngemischt=0\r\nGruppenzahl=10\r\n"
+                             "[Zeichenvorrat]\r\nLektion1Bu=xyz\r\n"));
+    const QString wav = dir.filePath("c.wav");
+    const QString log = dir.filePath("c.log");
+    ASSERT_EQ(runCli({"--settings", ini, "--seed", "3", "--bpm", "300", "--out", wav, "--log", log}).exitCode, 0);
+    const std::string groups = readAll(log).toStdString();
+    EXPECT_NE(groups.find_first_of("xyz"), std::string::npos) << groups;
+    EXPECT_EQ(groups.find_first_not_of("xyz \r\n"), std::string::npos) << groups;
+}
+
 TEST(PracticeCli, TextAndFileModesSendTheirText)
 {
     QTemporaryDir dir;
