@@ -28,7 +28,10 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <climits>
 #include <deque>
+#include <map>
 #include <functional>
 
 namespace {
@@ -296,6 +299,53 @@ TEST(WindowCopyWav, TheLastRunIsSavedAsItWasHeard)
         }
     }
     EXPECT_EQ(marks, 5u + 5u + 5u);   // KA -.-.- , e e e e e, AR .-.-.
+
+    // Read back by ear, as it were: tones and gaps measured in the saved
+    // file, dots and dashes by their length, and the characters they make
+    // give the run's text from the check log between KA and AR.
+    std::vector<int> lengths;   // tone lengths positive, gaps negative, in samples
+    {
+        bool loud = false;
+        size_t since = 0, quietFor = 0;
+        for (size_t i = 0; i < wav->samples.size(); ++i) {
+            const bool now = std::fabs(wav->samples[i]) > 0.01f;
+            quietFor = now ? 0 : quietFor + 1;
+            if (now && !loud) {
+                if (!lengths.empty() || since > 0)
+                    lengths.push_back(-int(i - since));
+                since = i;
+                loud = true;
+            } else if (loud && quietFor > 96) {   // 2 ms without a sample: the tone ended
+                lengths.push_back(int(i - 96 - since));
+                since = i - 96;
+                loud = false;
+            }
+        }
+        if (!lengths.empty() && lengths.front() < 0)
+            lengths.erase(lengths.begin());   // the silence before the first tone
+    }
+    ASSERT_FALSE(lengths.empty());
+    const int dot = *std::min_element(lengths.begin(), lengths.end(), [](int a, int b) {
+        return (a > 0 ? a : INT_MAX) < (b > 0 ? b : INT_MAX);
+    });
+    const std::map<std::string, std::string> codes = {{".", "e"}, {"-.-.-", "[KA]"}, {".-.-.", "[AR]"}};
+    std::string decoded, pattern;
+    auto endCharacter = [&] {
+        decoded += codes.count(pattern) ? codes.at(pattern) : "?";
+        pattern.clear();
+    };
+    for (int len : lengths) {
+        if (len > 0)
+            pattern += len < 2 * dot ? '.' : '-';
+        else if (-len > 2 * dot) {
+            endCharacter();
+            if (-len > 5 * dot)
+                decoded += ' ';
+        }
+    }
+    endCharacter();
+    const std::string sent = QString::fromLatin1(window.copySession().sentText()).simplified().toStdString();
+    EXPECT_EQ(decoded, "[KA] " + sent + " [AR]");
 }
 
 TEST(WindowCopyWav, AKeyedRunPlayedBackIsSavedToo)
