@@ -256,6 +256,10 @@ FileSettings readSettingsFile(const IniFile& ini)
     s.rhythm.lerngerecht = b(rhythm, u"lerngerecht", true);
     const std::array<const char16_t*, kPoolFields> fieldKeys{u"Buchstaben", u"Umlaute", u"Ziffern", u"Satzzeichen",
                                                              u"Sonderzeichen"};
+    // A field the file does not hold is what the program then shows: the
+    // defaults of its settings, whose punctuation is ".,/=?" (the button
+    // "Vorgabe" gives ".,?/=").
+    s.fields.text[FieldPunctuation] = ".,/=?";
     for (size_t i = 0; i < kPoolFields; ++i) {
         const QString fallback = cp1252::decode(std::string_view(s.fields.text[i]));
         s.fields.text[i] = cp1252::encodeToString(ini.readString(QStringView(pool), QStringView(fieldKeys[i]), fallback))

@@ -181,6 +181,27 @@ TEST(PracticeCli, ASettingsFilesCourseIsTheCourseTheRunDrawsFrom)
     EXPECT_EQ(groups.find_first_not_of("xyz \r\n"), std::string::npos) << groups;
 }
 
+TEST(PracticeCli, ASetFieldMissingFromTheSettingsFileIsTheProgramsDefault)
+{
+    // Without "Satzzeichen" the program's field holds ".,/=?" (the settings
+    // file's default): the draws by place must be those of that text.
+    QTemporaryDir dir;
+    const QByteArray common("[Betriebsart]\r\nMenge2=1\r\ngemischt=0\r\nGruppenzahl=10\r\n"
+                            "[Zeichenvorrat]\r\nZV2=8\r\n");
+    const QString without = dir.filePath("without.INI");
+    const QString with = dir.filePath("with.INI");
+    writeAll(without, common);
+    writeAll(with, common + QByteArray("Satzzeichen=.,/=?\r\n"));
+    const QString wav = dir.filePath("p.wav");
+    const QString logWithout = dir.filePath("without.log");
+    const QString logWith = dir.filePath("with.log");
+    ASSERT_EQ(runCli({"--settings", without, "--seed", "5", "--bpm", "300", "--out", wav, "--log", logWithout})
+                  .exitCode, 0);
+    ASSERT_EQ(runCli({"--settings", with, "--seed", "5", "--bpm", "300", "--out", wav, "--log", logWith}).exitCode,
+              0);
+    EXPECT_EQ(readAll(logWithout).toStdString(), readAll(logWith).toStdString());
+}
+
 TEST(PracticeCli, TextAndFileModesSendTheirText)
 {
     QTemporaryDir dir;
