@@ -88,10 +88,10 @@ void SendMode::scheduleWake()
         next = next == 0 ? display : std::min(next, display);
     }
     if (next == 0) {
-        if (wakeId_)
-            timers.killEvent(wakeId_);
-        wakeId_ = 0;
-        return;
+        // A pause in which nothing is shown: the milliseconds are still
+        // counted now and then, so that the key-down ending it has little
+        // left to count before its sidetone starts.
+        next = now + kIdleCountPeriodMs;
     }
     next = std::max(next, now + 1);
     // A wake-up that comes no later than needed stays: key edges do not

@@ -8,7 +8,7 @@
 // happened. The loop counts every millisecond from the time stamps, so it
 // needs no tick each millisecond: send mode wakes only when something falls
 // due, at the exact millisecond of the pause's timeout and every 60 ms while
-// the live trace moves; a long pause costs nothing. The playback counts its
+// the live trace moves, once a second in a long pause. The playback counts its
 // milliseconds the same way and wakes when a mark or a gap runs out.
 // (KeyTick stays the handler of the 1-ms timer ftmTimer2, which counts the
 // same milliseconds when it is enabled.)
@@ -51,6 +51,10 @@ public:
     /// 60 ms; the columns themselves are counted to the millisecond whatever
     /// the cadence.)
     static constexpr int32_t kDisplayPeriodMs = 60;
+    /// Milliseconds between two wake-ups in a pause that shows nothing: the
+    /// ticks since are counted then (about 15 us for a second), not all at
+    /// the next key-down (an hour's pause took some 50 ms to count there).
+    static constexpr int32_t kIdleCountPeriodMs = 1000;
 
     /// Clears the keyed run, resets the decoder and arms the loop with the
     /// key as it is now.

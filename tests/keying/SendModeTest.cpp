@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(SendMode, WakesForTheTimeoutAndTheScreenOnlyAndNotAtAllInALongPause)
+TEST(SendMode, WakesForTheTimeoutAndTheScreenAndOnlyOnceASecondInALongPause)
 {
     VirtualTimerService timers;
     timers.setPumpQtEvents(false);
@@ -42,11 +42,27 @@ TEST(SendMode, WakesForTheTimeoutAndTheScreenOnlyAndNotAtAllInALongPause)
     // The space after it by the next timeout, 401 ms later.
     EXPECT_NE(std::find(wakes.begin(), wakes.end(), t0 + 100 + 802), wakes.end());
     EXPECT_EQ(display.log, "E ");
-    // Once the trace stands still (7 × 200 ms after the key went up) nothing
-    // wakes send mode any more.
-    EXPECT_EQ(send.nextWakeMs(), 0);
-    EXPECT_LE(wakes.back(), t0 + 100 + 1401 + SendMode::kDisplayPeriodMs);
-    EXPECT_LE(wakes.size(), size_t(1400 / SendMode::kDisplayPeriodMs + 5));
+    // Once the trace stands still (7 × 200 ms after the key went up) send
+    // mode only wakes now and then to count the milliseconds of the pause.
+    const TimeMs stillFrom = t0 + 100 + 1401 + SendMode::kDisplayPeriodMs;
+    EXPECT_LE(wakes.size(), size_t(1400 / SendMode::kDisplayPeriodMs + 10));
+    EXPECT_GE(send.nextWakeMs(), stillFrom);
+    const size_t before = wakes.size();
+    const TimeMs t1 = t0 + 100 + 600'000;   // ten minutes later the key goes down
+    while (send.nextWakeMs() != 0 && send.nextWakeMs() < t1) {
+        wakes.push_back(send.nextWakeMs());
+        timers.runUntil(send.nextWakeMs());
+    }
+    EXPECT_LE(wakes.size() - before, size_t(600'000 / SendMode::kIdleCountPeriodMs + 1));
+    timers.runUntil(t1);
+    // Little is left to count before the sidetone starts.
+    EXPECT_LE(t1 - send.loop.countedToMs(), SendMode::kIdleCountPeriodMs);
+    const size_t writes = bus.writes.size();
+    send.keyEdge(true, t1);
+    EXPECT_GT(bus.writes.size(), writes);
+    EXPECT_EQ(send.loop.elementTicks, 0);
+    EXPECT_EQ(send.keyedRun.entries().back(), 7 * 200);   // the pause, capped
+    EXPECT_EQ(display.log, "E ");
     // No ticks of ftmTimer2 in send mode: it ticks for playback only.
     EXPECT_FALSE(engine.ftmTimer2.Enabled());
 }
