@@ -7,6 +7,7 @@
 #include "app/TfrmCW.h"
 
 #include "app/PanelWidgets.h"
+#include "app/ShownLineCounter.h"
 #include "app/TextFields.h"
 #include "platform/Cp1252.h"
 #include "practice/TextAdjust.h"
@@ -44,6 +45,15 @@ void TfrmCW::showLineCount(qint64 count)
     lblZlZl->move(std::max(kCaptionX, lblZlZahl->geometry().right() + 1 + kGap), lblZlZl->y());
 }
 
+size_t TfrmCW::editorLineCount()
+{
+    // Kept up to date paragraph by paragraph: a key press in a text of
+    // megabytes does not count all of it again.
+    if (!editorLineCounter_)
+        editorLineCounter_ = new ShownLineCounter(memEdit->document());
+    return editorLineCounter_->count();
+}
+
 void TfrmCW::setEditorButtons(size_t lineCount)
 {
     const bool any = lineCount > 0;
@@ -70,7 +80,7 @@ void TfrmCW::ckbEdiFilterClick() { ckbFilter->setChecked(ckbEdiFilter->isChecked
 void TfrmCW::memEditChange()
 {
     editorChangedMark = true;
-    const size_t lines = fieldLineCount(memEdit);
+    const size_t lines = editorLineCount();
     setEditorButtons(lines);
     // A change of the text ends any run, whether or not Stop is enabled.
     btnFertigClick();

@@ -30,6 +30,7 @@
 #include <vector>
 
 class QCheckBox;
+class ShownLineCounter;
 class QFileDialog;
 class QPrintDialog;
 class QPrinter;
@@ -704,12 +705,14 @@ private:
     /// Clear, Adjust, Save and Print of the editor: enabled when it holds a line.
     void setEditorButtons(size_t lineCount);
     void showLineCount(qint64 count);
+    size_t editorLineCount();
     /// Replaces the editor's text by `lines`, pumping messages as it goes.
     void replaceEditorText(const QStringList& lines);
     /// Runs a save dialog for the text of `field` and saves it.
     void saveFieldText(QPlainTextEdit* field);
     void showTextSaveFailed(const QString& path, const QString& reason);
     QFileDialog* dlgOpen_ = nullptr;
+    ShownLineCounter* editorLineCounter_ = nullptr;   // made at the first change of the editor
     QFileDialog* dlgSave_ = nullptr;
     QPrintDialog* dlgPrint_ = nullptr;
     std::shared_ptr<QPrinter> printer_;

@@ -7,7 +7,10 @@
 #include "platform/Cp1252.h"
 #include "practice/TextLines.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -51,5 +54,42 @@ TEST_F(WindowTest, TheFieldsWrapWhereTheProgramBreaksTheirLines)
             ASSERT_EQ(shownLineCount(field), int(CountShownLines(cp1252::encodeToString(text))))
                 << "page " << page << ": [" << text.toStdString() << "]";
         }
+    }
+}
+
+TEST_F(WindowTest, TheEditorsLineCountFollowsEveryKindOfEdit)
+{
+    // The count is kept paragraph by paragraph as the text changes; after
+    // every edit it must be the count of the whole text as it is saved.
+    clickTab(2);
+    QPlainTextEdit* field = window->memEdit;
+    const auto wholeCount = [&] { return QString::number(CountShownLines(cp1252::encodeToString(field->toPlainText()))); };
+    const QString pieces[] = {QStringLiteral("cq "), QStringLiteral("\n"), QString(50, u'x'), QStringLiteral(" de "),
+                              QString(QChar::Nbsp), QString(QChar::LineSeparator), QStringLiteral("a\nb\n\n"),
+                              QStringLiteral("\U0001F600"), QString(30, u'y') + QStringLiteral(" ") + QString(30, u'z')};
+    std::mt19937 random(11);   // seeded: the same edits every run
+    for (int step = 0; step < 400; ++step) {
+        QTextCursor cursor = field->textCursor();
+        const int length = field->document()->characterCount() - 1;
+        cursor.setPosition(int(random() % uint32_t(length + 1)));
+        const int action = int(random() % 10);
+        if (action < 4) {
+            cursor.insertText(pieces[random() % std::size(pieces)]);
+        } else if (action < 6) {
+            cursor.setPosition(std::min(length, cursor.position() + int(random() % 80)), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        } else if (action == 6) {
+            field->setTextCursor(cursor);
+            QTest::keyClick(field, random() % 2 ? Qt::Key_Backspace : Qt::Key_Return);
+        } else if (action == 7) {
+            field->undo();
+        } else if (action == 8) {
+            field->redo();
+        } else if (step % 50 == 9) {
+            field->setPlainText(QStringLiteral("neu\n") + QString(100, u'w'));
+        } else if (step % 70 == 9) {
+            window->btnEdiLoesch->click();
+        }
+        ASSERT_EQ(window->lblZlZahl->text(), wholeCount()) << "step " << step << ", action " << action;
     }
 }
