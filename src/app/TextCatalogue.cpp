@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTranslator>
 #include <QVariant>
 #include <QWidget>
 
@@ -181,9 +183,34 @@ void LanguageHost::applyControlTexts(const TextCatalogue& texts)
     applyCatalogueTexts(languageWindows(), texts);
 }
 
+void ApplyQtStandardTexts(bool englishUi)
+{
+    // Qt's own dialogs and buttons (file dialogs, Cancel, the edit fields'
+    // context menus) speak the interface's language too. Without the German
+    // translation installed they stay English, which is no fault.
+    static QTranslator* german = nullptr;
+    if (!QCoreApplication::instance())
+        return;
+    if (englishUi) {
+        if (german)
+            QCoreApplication::removeTranslator(german);
+        return;
+    }
+    if (!german) {
+        german = new QTranslator(QCoreApplication::instance());
+        if (!german->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            delete german;
+            german = nullptr;
+            return;
+        }
+    }
+    QCoreApplication::installTranslator(german);
+}
+
 void ApplyLanguage(TextCatalogue& texts, LanguageHost& host)
 {
     texts.englishUi = texts.languageOffset > 0;
+    ApplyQtStandardTexts(texts.englishUi);
     // May run rbtEnglischClick and with it this whole function once more.
     host.selectLanguageButton(texts.englishUi);
     host.setHelpFile(helpFileFor(texts.englishUi));

@@ -113,6 +113,8 @@ void applyCatalogueTexts(const QList<QWidget*>& roots, const TextCatalogue& text
 /// buttons, the help file, every control's texts, and the captions that
 /// depend on the window's state.
 void ApplyLanguage(TextCatalogue& texts, LanguageHost& host);
+/// Loads or drops Qt's German texts for its own dialogs and standard buttons.
+void ApplyQtStandardTexts(bool englishUi);
 
 /// The click handler of rbtEnglisch and rbtDeutsch: switches the language
 /// to the selected one, and the speed unit with it (English words per

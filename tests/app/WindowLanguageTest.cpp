@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -124,6 +125,20 @@ TEST_F(LanguageTest, TheLanguageChoosesTheSpeedUnitAndTheExitDialogsTexts)
     EXPECT_EQ(window->lblBpmSollCpt->text(), window->texts.LoadText(1450 + 1));
     EXPECT_EQ(window->frmDlg()->btnOK->text(), QStringLiteral("Yes"));
     EXPECT_EQ(window->frmDlg()->Label1->text(), QStringLiteral("Exit program?"));
+}
+
+TEST_F(LanguageTest, QtsOwnDialogTextsFollowTheLanguage)
+{
+    // The file dialogs and standard buttons Qt draws itself: German with the
+    // German interface, English again after switching back.
+    auto cancelText = [] {
+        QDialogButtonBox box(QDialogButtonBox::Cancel);
+        return withoutAccessKeys(box.button(QDialogButtonBox::Cancel)->text());
+    };
+    window->rbtDeutsch->click();
+    EXPECT_EQ(cancelText(), QStringLiteral("Abbrechen"));
+    window->rbtEnglisch->click();
+    EXPECT_EQ(cancelText(), QStringLiteral("Cancel"));
 }
 
 TEST_F(LanguageTest, TheStartButtonKeepsThePauseOrContinueCaptionOfItsRun)
