@@ -154,24 +154,25 @@ void TfrmCW::saveFieldText(QPlainTextEdit* field)
     if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
         const QString path = dialog->selectedFiles().constFirst();
         QString error;
+        const bool older = QFileInfo::exists(path);
         bool saved;
         {
             HourglassCursor hourglass;
             saved = saveTextLines(path, fieldLines(field), &error);
         }
         if (!saved)
-            showTextSaveFailed(path, error);
+            showTextSaveFailed(path, error, older);
     }
     if (field == memEdit)
         memEdit->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmCW::showTextSaveFailed(const QString& path, const QString& reason)
+void TfrmCW::showTextSaveFailed(const QString& path, const QString& reason, bool olderFile)
 {
     // An older file of the name is still whole (the new one replaces it only
     // once written); the user learns that this text is not in it.
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillbox"),
-                    LoadText(2073).arg(QFileInfo(path).fileName(), reason), QMessageBox::Ok, this);
+                    LoadText(olderFile ? 2073 : 2074).arg(QFileInfo(path).fileName(), reason), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("textSaveFailed"));
     box.exec();
 }

@@ -710,7 +710,7 @@ private:
     void replaceEditorText(const QStringList& lines);
     /// Runs a save dialog for the text of `field` and saves it.
     void saveFieldText(QPlainTextEdit* field);
-    void showTextSaveFailed(const QString& path, const QString& reason);
+    void showTextSaveFailed(const QString& path, const QString& reason, bool olderFile);
     QFileDialog* dlgOpen_ = nullptr;
     ShownLineCounter* editorLineCounter_ = nullptr;   // made at the first change of the editor
     QFileDialog* dlgSave_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QPrinter>
@@ -344,4 +345,35 @@ TEST_F(WindowTest, PrintingTheEditorPrintsItsTextAndCancellingPrintsNothing)
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(nonEmptyLines(pages[0]),
               (QStringList{QStringLiteral("cq cq de dl1abc"), QStringLiteral("Stra\u00DFe und Br\u00FCcke")}));
+}
+
+TEST_F(WindowTest, AFailedFirstSaveSpeaksOfNoOlderFile)
+{
+    // No file of the name was there: the line says only that it was not saved.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("neu.txt");
+    std::string big;
+    while (big.size() < 4000)
+        big += "paris ";
+    logText(window->checkLog, big);
+    clickTab(1);
+    TextDialogs dialogs{path};
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = before;
+    tight.rlim_cur = 1024;   // fails the write as a full disk does
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    {
+        auto answering = dialogs.start();
+        window->btnKontrSpeich->click();
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(QFileInfo::exists(path));
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    const QString line = dialogs.messages.last();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("neu.txt wurde nicht gespeichert ("))) << line.toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral("ältere"))) << line.toStdString();
 }

@@ -43,7 +43,7 @@ const std::set<uint16_t> kCopyCaptionNumbers = {
 };
 const std::set<uint16_t> kCopyHintNumbers = {2110, 2125, 2130, 2140, 2145, 2160, 2161, 2165, 2170, 2180};
 // The file filters of the open and save dialogs and the failed-save line.
-const std::set<uint16_t> kTextDialogNumbers = {2070, 2071, 2072, 2073};
+const std::set<uint16_t> kTextDialogNumbers = {2070, 2071, 2072, 2073, 2074};
 
 // The key-input chooser on the page "Geben" and its dialog.
 const std::set<uint16_t> kKeyInputCaptionNumbers = {4401, 4402, 4403, 4404, 4410, 4420, 4421, 4422, 4423,
