@@ -39,9 +39,9 @@ void settle(int ms)
 
 } // namespace
 
-void installPracticeProbe(TfrmCW& w, const QString& spec)
+void installPracticeProbe(TfrmCW& w, const QString& description)
 {
-    const QStringList parts = spec.split(u',');
+    const QStringList parts = description.split(u',');
     const int seconds = parts.value(0).toInt() > 0 ? parts.value(0).toInt() : 60;
     const QString folder = parts.value(1);
     const QByteArray language = qgetenv("QUILLBOX_PROBE_LANGUAGE");

@@ -12,4 +12,4 @@
 
 class TfrmCW;
 
-void installPracticeProbe(TfrmCW& window, const QString& spec);
+void installPracticeProbe(TfrmCW& window, const QString& description);

@@ -131,9 +131,9 @@ void showProbe(TfrmCW& w, bool english)
 
 } // namespace
 
-bool startSendModeProbe(TfrmCW& w, const QString& spec)
+bool startSendModeProbe(TfrmCW& w, const QString& description)
 {
-    const QStringList parts = spec.split(u':');
+    const QStringList parts = description.split(u':');
     if (parts.size() != 2)
         return false;
     const QString kind = parts[0];

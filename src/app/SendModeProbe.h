@@ -12,6 +12,6 @@
 class TfrmCW;
 class QString;
 
-/// Starts the probe described by `spec` once the window is shown. False when
-/// `spec` is not understood.
-bool startSendModeProbe(TfrmCW& window, const QString& spec);
+/// Starts the probe described by `description` once the window is shown. False when
+/// `description` is not understood.
+bool startSendModeProbe(TfrmCW& window, const QString& description);
