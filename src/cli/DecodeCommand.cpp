@@ -1,5 +1,7 @@
 #include "cli/DecodeCommand.h"
 
+#include "cli/BadInput.h"
+
 #include "keying/KeyIntervals.h"
 #include "platform/Cp1252.h"
 
@@ -10,8 +12,7 @@ namespace {
 
 int bad(const std::string& message)
 {
-    std::cerr << "quillbox-cli decode: " << message << "\n";
-    return 2;
+    return badInput(message, "quillbox-cli decode");
 }
 
 } // namespace

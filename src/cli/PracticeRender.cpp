@@ -1,4 +1,6 @@
 #include "cli/PracticeRender.h"
+
+#include "cli/BadInput.h"
 #include "cli/RenderFileGuard.h"
 #include "cli/RenderText.h"
 
@@ -27,15 +29,6 @@
 #include <optional>
 
 namespace {
-
-constexpr int kBadInput = 2;
-constexpr TimeMs kTailMs = 300;
-
-int badInput(const std::string& message)
-{
-    std::cerr << "quillbox-cli: " << message << "\n";
-    return kBadInput;
-}
 
 std::optional<int64_t> parseNumber(const std::string& s)
 {
@@ -506,7 +499,7 @@ int RunPracticeRender(const std::vector<std::string>& args)
         return badInput("reading " + *p.file + " failed during the run");
     }
     if (!writeError)
-        sound.renderUntil(timers.nowMs() + kTailMs);
+        sound.renderUntil(timers.nowMs() + kRenderTailMs);
 
     // The log is prepared first and put in place only once the WAV is.
     std::unique_ptr<QSaveFile> logFile;

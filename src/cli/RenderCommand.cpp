@@ -1,5 +1,6 @@
 #include "cli/RenderCommand.h"
 
+#include "cli/BadInput.h"
 #include "cli/RenderFileGuard.h"
 #include "cli/RenderText.h"
 
@@ -21,18 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int kBadInput = 2;
-
-// After the last tone-off the file goes on long enough for a slow release to
-// be heard fading.
-constexpr TimeMs kTailMs = 300;
-
-int badInput(const std::string& message)
-{
-    std::cerr << "quillbox-cli: " << message << "\n";
-    return kBadInput;
-}
 
 // --- The keying -------------------------------------------------------------
 
@@ -74,7 +63,7 @@ KeyedSpan keyText(VirtualTimerService& timers, SoundSink& sink, const std::strin
     engine.tone.ToneOff();
     if (engineOut)
         *engineOut = nullptr;
-    return {origin, timers.nowMs() + kTailMs};
+    return {origin, timers.nowMs() + kRenderTailMs};
 }
 
 } // namespace

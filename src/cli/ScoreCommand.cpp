@@ -1,5 +1,7 @@
 #include "cli/ScoreCommand.h"
 
+#include "cli/BadInput.h"
+
 #include "platform/Cp1252.h"
 #include "practice/CopyScore.h"
 
@@ -13,8 +15,6 @@
 
 namespace {
 
-constexpr int kBadInput = 2;
-
 // Far more than a practice run or the whole check log holds; comparing two
 // texts takes time with the product of their lengths.
 constexpr qint64 kMaxFileBytes = 256 * 1024;
@@ -23,11 +23,7 @@ constexpr size_t kMaxCharacters = 40000;
 // Columns of one block of the printed alignment.
 constexpr size_t kColumnsPerBlock = 72;
 
-int badInput(const std::string& message)
-{
-    std::cerr << "quillbox-cli score: " << message << "\n";
-    return kBadInput;
-}
+int badScoreInput(const std::string& message) { return badInput(message, "quillbox-cli score"); }
 
 std::optional<std::string> readText(const std::string& path, std::string& error)
 {
@@ -123,28 +119,28 @@ int RunScoreCommand(const std::vector<std::string>& args)
         }
         std::optional<std::string>* target = a == "--sent" ? &sentPath : a == "--copy" ? &copyPath : nullptr;
         if (!target)
-            return badInput("unknown option \"" + a + "\" (see quillbox-cli --help)");
+            return badScoreInput("unknown option \"" + a + "\" (see quillbox-cli --help)");
         if (*target)
-            return badInput(a + " given twice");
+            return badScoreInput(a + " given twice");
         if (i + 1 >= args.size())
-            return badInput(a + " needs a file");
+            return badScoreInput(a + " needs a file");
         *target = args[++i];
     }
     if (!sentPath || !copyPath)
-        return badInput(!sentPath ? "--sent LOG is missing" : "--copy FILE is missing");
+        return badScoreInput(!sentPath ? "--sent LOG is missing" : "--copy FILE is missing");
 
     std::string error;
     const auto sent = readText(*sentPath, error);
     if (!sent)
-        return badInput(error);
+        return badScoreInput(error);
     const auto copy = readText(*copyPath, error);
     if (!copy)
-        return badInput(error);
+        return badScoreInput(error);
     if (CopyCharacters(*sent).size() > kMaxCharacters || CopyCharacters(*copy).size() > kMaxCharacters)
-        return badInput("a text longer than " + std::to_string(kMaxCharacters) + " characters is not compared");
+        return badScoreInput("a text longer than " + std::to_string(kMaxCharacters) + " characters is not compared");
     const CopyResult result = ScoreCopy(*sent, *copy);
     if (result.sentCharacters == 0)
-        return badInput(*sentPath + " holds no sent text");
+        return badScoreInput(*sentPath + " holds no sent text");
 
     std::ostringstream out;
     printAlignment(AlignmentLines(result), out);

@@ -1,5 +1,6 @@
 // quillbox-cli: Quillbox's Morse engine without a window.
 
+#include "cli/BadInput.h"
 #include "cli/DecodeCommand.h"
 #include "cli/PracticeRender.h"
 #include "cli/RenderCommand.h"
@@ -10,18 +11,6 @@
 #include <iostream>
 #include <string>
 #include <vector>
-
-namespace {
-
-constexpr int kBadInput = 2;
-
-int badInput(const std::string& message)
-{
-    std::cerr << "quillbox-cli: " << message << "\n";
-    return kBadInput;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
