@@ -59,6 +59,16 @@ std::optional<std::string> WavStreamWriter::failure(int error)
     return "cannot write " + target_ + ": " + std::strerror(error);
 }
 
+std::optional<std::string> WavStreamWriter::writeFirstHeader(uint64_t expectedFrames)
+{
+    uint8_t h[44];
+    header(h, uint32_t(std::min<uint64_t>(expectedFrames * 2, maxDataBytes_)));
+    if (std::fwrite(h, 1, sizeof h, file_) != sizeof h)
+        return failure(errno);
+    step(RenderFileStep::TemporaryCreated);
+    return std::nullopt;
+}
+
 std::optional<std::string> WavStreamWriter::open(uint64_t expectedFrames)
 {
     struct stat st {};
@@ -67,12 +77,7 @@ std::optional<std::string> WavStreamWriter::open(uint64_t expectedFrames)
         if (!file_)
             return "cannot write " + target_ + ": " + std::strerror(errno);
         direct_ = true;
-        uint8_t h[44];
-        header(h, uint32_t(std::min<uint64_t>(expectedFrames * 2, maxDataBytes_)));
-        if (std::fwrite(h, 1, sizeof h, file_) != sizeof h)
-            return failure(errno);
-        step(RenderFileStep::TemporaryCreated);
-        return std::nullopt;
+        return writeFirstHeader(expectedFrames);
     }
     size_t slash = target_.rfind('/');
     std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
@@ -94,12 +99,7 @@ std::optional<std::string> WavStreamWriter::open(uint64_t expectedFrames)
         close(fd);
         return failure(e);
     }
-    uint8_t h[44];
-    header(h, uint32_t(std::min<uint64_t>(expectedFrames * 2, maxDataBytes_)));
-    if (std::fwrite(h, 1, sizeof h, file_) != sizeof h)
-        return failure(errno);
-    step(RenderFileStep::TemporaryCreated);
-    return std::nullopt;
+    return writeFirstHeader(expectedFrames);
 }
 
 std::optional<std::string> WavStreamWriter::write(const float* samples, size_t count)

@@ -61,6 +61,8 @@ public:
 
 private:
     std::optional<std::string> failure(int error);
+    /// The header for the expected length, written at the start of the file.
+    std::optional<std::string> writeFirstHeader(uint64_t expectedFrames);
     void step(RenderFileStep s)
     {
         if (probe_)
