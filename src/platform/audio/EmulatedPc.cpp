@@ -2,8 +2,6 @@
 
 #include "platform/BlasterVariable.h"
 
-#include <cctype>
-
 namespace {
 
 constexpr uint16_t kPitCounter2 = 0x42;
