@@ -48,6 +48,16 @@ enum : uint16_t {
     kBtnSaveWav = 2180,
 };
 
+/// A widget of one of the panel's pages, named and placed.
+template <class W>
+W* placed(QWidget* page, const char* name, int x, int y, int width, int height)
+{
+    auto* widget = new W(page);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(x, y, width, height);
+    return widget;
+}
+
 QString shown(std::string_view cp1252Text)
 {
     return cp1252::decode(cp1252Text).toHtmlEscaped();
@@ -125,76 +135,48 @@ CopyPanel::CopyPanel(CopySession& session, TextLoader load, QWidget* parent)
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setPixelSize(13);
 
-    lblCopy = new QLabel(copyPage);
-    lblCopy->setObjectName(QStringLiteral("lblCopy"));
-    lblCopy->setGeometry(0, 0, 399, 17);
+    lblCopy = placed<QLabel>(copyPage, "lblCopy", 0, 0, 399, 17);
     tag(lblCopy, kLblCopy);
 
-    memCopy = new QPlainTextEdit(copyPage);
-    memCopy->setObjectName(QStringLiteral("memCopy"));
-    memCopy->setGeometry(0, 18, 399, 76);
+    memCopy = placed<QPlainTextEdit>(copyPage, "memCopy", 0, 18, 399, 76);
     memCopy->setFont(fixed);
     lblCopy->setBuddy(memCopy);
     tag(memCopy, kMemCopy, false);
 
-    btnScore = new QPushButton(copyPage);
-    btnScore->setObjectName(QStringLiteral("btnScore"));
-    btnScore->setGeometry(0, 98, 82, 26);
+    btnScore = placed<QPushButton>(copyPage, "btnScore", 0, 98, 82, 26);
     tag(btnScore, kBtnScore);
-    ckbTypeCopy = new QCheckBox(copyPage);
-    ckbTypeCopy->setObjectName(QStringLiteral("ckbTypeCopy"));
-    ckbTypeCopy->setGeometry(90, 102, 309, 18);
+    ckbTypeCopy = placed<QCheckBox>(copyPage, "ckbTypeCopy", 90, 102, 309, 18);
     tag(ckbTypeCopy, kCkbTypeCopy);
 
-    lblScore = new QLabel(copyPage);
-    lblScore->setObjectName(QStringLiteral("lblScore"));
-    lblScore->setGeometry(0, 128, 399, 17);
+    lblScore = placed<QLabel>(copyPage, "lblScore", 0, 128, 399, 17);
     QFont bold = lblScore->font();
     bold.setBold(true);
     lblScore->setFont(bold);
 
-    memMarked = new QTextEdit(copyPage);
-    memMarked->setObjectName(QStringLiteral("memMarked"));
+    memMarked = placed<QTextEdit>(copyPage, "memMarked", 0, 147, 399, 138);
     memMarked->setReadOnly(true);
     memMarked->setFont(fixed);
-    memMarked->setGeometry(0, 147, 399, 138);
     memMarked->setLineWrapMode(QTextEdit::NoWrap);
     tag(memMarked, kMemMarked, false);
 
-    lblWorst = new QLabel(copyPage);
-    lblWorst->setObjectName(QStringLiteral("lblWorst"));
-    lblWorst->setGeometry(0, 288, 399, 17);
+    lblWorst = placed<QLabel>(copyPage, "lblWorst", 0, 288, 399, 17);
 
-    lblNote = new QLabel(copyPage);
-    lblNote->setObjectName(QStringLiteral("lblNote"));
-    lblNote->setGeometry(0, 306, 399, 36);
+    lblNote = placed<QLabel>(copyPage, "lblNote", 0, 306, 399, 36);
     lblNote->setWordWrap(true);
     lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblNote->setStyleSheet(QStringLiteral("color:#1b5e20"));
 
-    btnProgress = new QPushButton(copyPage);
-    btnProgress->setObjectName(QStringLiteral("btnProgress"));
-    btnProgress->setGeometry(0, 345, 96, 26);
+    btnProgress = placed<QPushButton>(copyPage, "btnProgress", 0, 345, 96, 26);
     tag(btnProgress, kBtnProgress);
-    ckbWeakFirst = new QCheckBox(copyPage);
-    ckbWeakFirst->setObjectName(QStringLiteral("ckbWeakFirst"));
-    ckbWeakFirst->setGeometry(102, 349, 200, 18);
+    ckbWeakFirst = placed<QCheckBox>(copyPage, "ckbWeakFirst", 102, 349, 200, 18);
     tag(ckbWeakFirst, kCkbWeakFirst);
-    btnSaveWav = new QPushButton(copyPage);
-    btnSaveWav->setObjectName(QStringLiteral("btnSaveWav"));
-    btnSaveWav->setGeometry(307, 345, 92, 26);
+    btnSaveWav = placed<QPushButton>(copyPage, "btnSaveWav", 307, 345, 92, 26);
     tag(btnSaveWav, kBtnSaveWav);
 
-    pbxProgress = new ProgressView(progressPage);
-    pbxProgress->setObjectName(QStringLiteral("pbxProgress"));
-    pbxProgress->setGeometry(0, 0, 399, 340);
-    btnBack = new QPushButton(progressPage);
-    btnBack->setObjectName(QStringLiteral("btnBack"));
-    btnBack->setGeometry(0, 345, 96, 26);
+    pbxProgress = placed<ProgressView>(progressPage, "pbxProgress", 0, 0, 399, 340);
+    btnBack = placed<QPushButton>(progressPage, "btnBack", 0, 345, 96, 26);
     tag(btnBack, kBtnBack);
-    btnClearStats = new QPushButton(progressPage);
-    btnClearStats->setObjectName(QStringLiteral("btnClearStats"));
-    btnClearStats->setGeometry(259, 345, 140, 26);
+    btnClearStats = placed<QPushButton>(progressPage, "btnClearStats", 259, 345, 140, 26);
     tag(btnClearStats, kBtnClearStats);
 
     connect(btnScore, &QPushButton::clicked, this, [this] { btnScoreClick(); });
