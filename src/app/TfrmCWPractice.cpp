@@ -471,22 +471,21 @@ void TfrmCW::UpdateSetSelection()
         pools, groupMode,
         {rbtMenge1->isChecked(), rbtMenge2->isChecked(), rbtGetrennt->isChecked(), rbtGemischt->isChecked()},
         setSelection, random);
-    if (b.force == SetButtons::OnlySet2) {
-        rbtMenge2->setChecked(true);
-        setSelection.useSet1 = false;
-        setSelection.mixed = setSelection.separate = false;
-        for (QWidget* w : std::initializer_list<QWidget*>{rbtMenge1, rbtGetrennt, rbtGemischt})
+    // A forced set: its button checked, the other three disabled.
+    const auto useOnly = [this](QRadioButton* kept, bool set1, std::initializer_list<QWidget*> others) {
+        kept->setChecked(true);
+        setSelection.useOnly(set1);
+        for (QWidget* w : others)
             w->setEnabled(false);
+    };
+    if (b.force == SetButtons::OnlySet2) {
+        useOnly(rbtMenge2, false, {rbtMenge1, rbtGetrennt, rbtGemischt});
         return;
     }
     if (b.enableSet1)
         rbtMenge1->setEnabled(true);
     if (b.force == SetButtons::OnlySet1) {
-        rbtMenge1->setChecked(true);
-        setSelection.useSet1 = true;
-        setSelection.mixed = setSelection.separate = false;
-        for (QWidget* w : std::initializer_list<QWidget*>{rbtMenge2, rbtGetrennt, rbtGemischt})
-            w->setEnabled(false);
+        useOnly(rbtMenge1, true, {rbtMenge2, rbtGetrennt, rbtGemischt});
         return;
     }
     if (b.enableSet2)
@@ -499,16 +498,12 @@ void TfrmCW::UpdateSetSelection()
 
 void TfrmCW::rbtMenge1Click()
 {
-    setSelection.mixed = false;
-    setSelection.separate = false;
-    setSelection.useSet1 = true;
+    setSelection.useOnly(true);
 }
 
 void TfrmCW::rbtMenge2Click()
 {
-    setSelection.mixed = false;
-    setSelection.separate = false;
-    setSelection.useSet1 = false;
+    setSelection.useOnly(false);
 }
 
 void TfrmCW::rbtGetrenntClick()

@@ -67,17 +67,13 @@ SetButtons UpdateSetSelection(const CharacterPools& pools, bool groupMode, const
     SetButtons b;
     if (pools.pool1.empty()) {
         b.force = SetButtons::OnlySet2;
-        selection.useSet1 = false;
-        selection.mixed = false;
-        selection.separate = false;
+        selection.useOnly(false);
         return b;
     }
     b.enableSet1 = groupMode;
     if (pools.pool2.empty()) {
         b.force = SetButtons::OnlySet1;
-        selection.useSet1 = true;
-        selection.mixed = false;
-        selection.separate = false;
+        selection.useOnly(true);
         return b;
     }
     b.enableSet2 = groupMode;

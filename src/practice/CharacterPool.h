@@ -55,6 +55,13 @@ struct SetSelection {
 
     /// Chooses the set by the share: set 2 when Random(100) <= share.
     void chooseByShare(RunRandom& random);
+    /// Only one set in use, neither mixed nor separate.
+    void useOnly(bool set1)
+    {
+        useSet1 = set1;
+        mixed = false;
+        separate = false;
+    }
 };
 
 /// What UpdateSetSelection decides about the four set radio buttons.
