@@ -47,17 +47,27 @@ RunEnd PracticeRun::endGroups()
     // The slot holds the space that closed the last unit: account the unit's
     // last character and that space, let the space be keyed, then AR. The
     // second wait with AR in the slot returns once AR is keyed completely.
-    engine_.host.AccountSentCharacter();
-    engine_.host.AccountSentCharacter();
-    if (waitAndClear(engine_.sequencer, st_))
+    if (accountLastAndWait())
         return RunEnd::Stopped;
+    return closeWithAR(RunEnd::Completed);
+}
+
+bool PracticeRun::accountLastAndWait()
+{
+    engine_.host.AccountSentCharacter();
+    engine_.host.AccountSentCharacter();
+    return waitAndClear(engine_.sequencer, st_);
+}
+
+RunEnd PracticeRun::closeWithAR(RunEnd completed)
+{
     st_.nextChar = '+';
     for (int i = 0; i < 2; ++i)
         if (waitAndClear(engine_.sequencer, st_))
             return RunEnd::Stopped;
     book_.showGroupCount();
     engine_.host.FinishRun();
-    return RunEnd::Completed;
+    return completed;
 }
 
 RunEnd PracticeRun::endPlainText()
@@ -76,20 +86,12 @@ RunEnd PracticeRun::endPlainText()
 
 RunEnd PracticeRun::endFileText(bool readError)
 {
-    engine_.host.AccountSentCharacter();
-    engine_.host.AccountSentCharacter();
-    if (waitAndClear(engine_.sequencer, st_))
+    if (accountLastAndWait())
         return RunEnd::Stopped;
     st_.nextChar = ' ';
     if (waitAndClear(engine_.sequencer, st_))
         return RunEnd::Stopped;
-    st_.nextChar = '+';
-    for (int i = 0; i < 2; ++i)
-        if (waitAndClear(engine_.sequencer, st_))
-            return RunEnd::Stopped;
-    book_.showGroupCount();
-    engine_.host.FinishRun();
-    return readError ? RunEnd::ReadError : RunEnd::Completed;
+    return closeWithAR(readError ? RunEnd::ReadError : RunEnd::Completed);
 }
 
 bool PracticeRun::errorRepeat()

@@ -94,6 +94,12 @@ private:
     RunEnd endGroups();
     RunEnd endPlainText();
     RunEnd endFileText(bool readError);
+    /// Accounts the last character and the space after it, then waits for
+    /// the hand-over. True on a stop.
+    bool accountLastAndWait();
+    /// AR keyed completely, the group count shown, the run finished; returns
+    /// `completed` unless a stop came first.
+    RunEnd closeWithAR(RunEnd completed);
     /// The error repeat: the last word and the group up to the wrong
     /// character are sent again. True on a stop.
     bool errorRepeat();
