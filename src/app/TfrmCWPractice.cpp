@@ -314,23 +314,18 @@ void TfrmCW::btnStartClick()
     copyRunStarts();
     const size_t startWord = scrWort->value() > 0 ? size_t(scrWort->value() - 1) : 0;
     RunEnd end = RunEnd::Completed;
-    switch (practiceMode) {
-    case PracticeMode::CharacterGroups: end = run.runCharacterGroups(); break;
-    case PracticeMode::LetterGroups: end = run.runLetterGroups(); break;
-    case PracticeMode::PseudoCallsigns: end = run.runPseudoCallsigns(); break;
-    case PracticeMode::PlainText: end = run.runPlainText(wordList, startWord); break;
-    case PracticeMode::RandomPlainText:
+    if (practiceMode == PracticeMode::RandomPlainText) {
         // The whole random text run is guarded: an error while drawing or
         // sending a word ends it quietly, its last character accounted.
         try {
-            end = run.runRandomPlainText(wordList, startWord);
+            end = run.runMode(practiceMode, wordList, startWord, file.get());
         } catch (const std::exception&) {
             AccountSentCharacter();
             FinishRun();
             end = RunEnd::Stopped;
         }
-        break;
-    case PracticeMode::FileText: end = run.runFileText(*file); break;
+    } else {
+        end = run.runMode(practiceMode, wordList, startWord, file.get());
     }
     file.reset();   // closing the file; nothing to report
     copyRunEnds();

@@ -33,19 +33,7 @@ RunEnd HeadlessPractice::run(PracticeMode mode, RunRandom& random, const std::ve
     book.startRun();
     PracticeRun run(engine, book, *this, pools, selection, random);
     run.weighting = weighting;
-    RunEnd end = RunEnd::Completed;
-    switch (mode) {
-    case PracticeMode::CharacterGroups: end = run.runCharacterGroups(); break;
-    case PracticeMode::LetterGroups: end = run.runLetterGroups(); break;
-    case PracticeMode::PseudoCallsigns: end = run.runPseudoCallsigns(); break;
-    case PracticeMode::PlainText: end = run.runPlainText(words, startIndex); break;
-    case PracticeMode::RandomPlainText: end = run.runRandomPlainText(words, startIndex); break;
-    case PracticeMode::FileText: {
-        StringTextSource empty("");
-        end = run.runFileText(file ? *file : empty);
-        break;
-    }
-    }
+    const RunEnd end = run.runMode(mode, words, startIndex, file);
     engine.tone.ToneOff();
     return end;
 }

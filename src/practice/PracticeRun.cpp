@@ -42,6 +42,23 @@ bool waitAndClear(SendSequencer& sequencer, SequencerState& st)
 
 } // namespace
 
+RunEnd PracticeRun::runMode(PracticeMode mode, const std::vector<std::string>& words, size_t startIndex,
+                            PracticeTextSource* file)
+{
+    switch (mode) {
+    case PracticeMode::CharacterGroups: return runCharacterGroups();
+    case PracticeMode::LetterGroups: return runLetterGroups();
+    case PracticeMode::PseudoCallsigns: return runPseudoCallsigns();
+    case PracticeMode::PlainText: return runPlainText(words, startIndex);
+    case PracticeMode::RandomPlainText: return runRandomPlainText(words, startIndex);
+    case PracticeMode::FileText: {
+        StringTextSource empty("");
+        return runFileText(file ? *file : empty);
+    }
+    }
+    return RunEnd::Completed;
+}
+
 RunEnd PracticeRun::endGroups()
 {
     // The slot holds the space that closed the last unit: account the unit's

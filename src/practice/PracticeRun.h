@@ -69,6 +69,10 @@ public:
     RunEnd runRandomPlainText(const std::vector<std::string>& words, size_t startIndex);
     /// A text file, byte by byte; blanks and line ends reach the key as one.
     RunEnd runFileText(PracticeTextSource& file);
+    /// The run of `mode`: `words` and `startIndex` serve the two plain-text
+    /// modes, `file` the file mode (none reads as an empty text).
+    RunEnd runMode(PracticeMode mode, const std::vector<std::string>& words, size_t startIndex,
+                   PracticeTextSource* file);
 
     /// The letters of letter groups, each as often as it is to be drawn
     /// (a letter-group run begins with a consonant; the toggle then runs on
