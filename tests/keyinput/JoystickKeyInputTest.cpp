@@ -14,36 +14,6 @@
 
 namespace {
 
-struct Recorder : KeyInputReceiver {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<KeyEdge> edges;
-    std::string lost;
-
-    void keyChanged(bool down, TimeMs atMs) override
-    {
-        std::lock_guard lock(mutex);
-        edges.push_back({down, atMs});
-        arrived.notify_all();
-    }
-    void deviceLost(const std::string& reason) override
-    {
-        std::lock_guard lock(mutex);
-        lost = reason;
-        arrived.notify_all();
-    }
-    bool waitFor(const std::function<bool()>& done)
-    {
-        std::unique_lock lock(mutex);
-        return arrived.wait_for(lock, std::chrono::seconds(5), done);
-    }
-    size_t count()
-    {
-        std::lock_guard lock(mutex);
-        return edges.size();
-    }
-};
-
 class JoystickTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -10,8 +10,12 @@
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <ostream>
+#include <string>
 #include <vector>
 
 struct KeyEdge {
@@ -21,6 +25,43 @@ struct KeyEdge {
 };
 
 inline void PrintTo(const KeyEdge& e, std::ostream* os) { *os << (e.down ? "down@" : "up@") << e.atMs; }
+
+/// Records what a device reports, from its thread.
+struct Recorder : KeyInputReceiver {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<KeyEdge> edges;
+    std::string lost;
+
+    void keyChanged(bool down, TimeMs atMs) override
+    {
+        std::lock_guard lock(mutex);
+        edges.push_back({down, atMs});
+        arrived.notify_all();
+    }
+    void deviceLost(const std::string& reason) override
+    {
+        std::lock_guard lock(mutex);
+        lost = reason;
+        arrived.notify_all();
+    }
+    /// Waits until `done` holds or five seconds have passed. Returns `done()`.
+    bool waitFor(const std::function<bool()>& done)
+    {
+        std::unique_lock lock(mutex);
+        return arrived.wait_for(lock, std::chrono::seconds(5), done);
+    }
+    /// Waits for at least `n` edges.
+    bool waitFor(size_t n)
+    {
+        return waitFor([&] { return edges.size() >= n; });
+    }
+    size_t count()
+    {
+        std::lock_guard lock(mutex);
+        return edges.size();
+    }
+};
 
 /// A thread-safe clock for device threads, set by the test.
 struct TestClock {

@@ -15,25 +15,6 @@
 
 namespace {
 
-struct Recorder : KeyInputReceiver {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<KeyEdge> edges;
-
-    void keyChanged(bool down, TimeMs atMs) override
-    {
-        std::lock_guard lock(mutex);
-        edges.push_back({down, atMs});
-        arrived.notify_all();
-    }
-    void deviceLost(const std::string&) override {}
-    bool waitFor(size_t n)
-    {
-        std::unique_lock lock(mutex);
-        return arrived.wait_for(lock, std::chrono::seconds(5), [&] { return edges.size() >= n; });
-    }
-};
-
 std::optional<bool> state(std::vector<unsigned char> m) { return MidiKeyInput::noteState(m.data(), m.size()); }
 
 bool haveSequencer()

@@ -78,32 +78,6 @@ private:
     bool failed_ = false;
 };
 
-// Records what the device reports, from its thread.
-struct Recorder : KeyInputReceiver {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<KeyEdge> edges;
-    std::string lost;
-
-    void keyChanged(bool down, TimeMs atMs) override
-    {
-        std::lock_guard lock(mutex);
-        edges.push_back({down, atMs});
-        arrived.notify_all();
-    }
-    void deviceLost(const std::string& reason) override
-    {
-        std::lock_guard lock(mutex);
-        lost = reason;
-        arrived.notify_all();
-    }
-    bool waitFor(const std::function<bool()>& done)
-    {
-        std::unique_lock lock(mutex);
-        return arrived.wait_for(lock, std::chrono::seconds(5), done);
-    }
-};
-
 class SerialLineTest : public ::testing::Test {
 protected:
     SerialLineKeyInput& device(ModemLines::Line line, int initialBits = 0)
