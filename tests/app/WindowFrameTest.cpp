@@ -40,6 +40,22 @@ namespace {
 
 using Edge = SpeakerEdge;
 
+/// Binds a Unix socket at `path` as another instance would; `listening` also
+/// makes it accept connections (into the kernel's backlog) that nobody reads.
+/// The descriptor is left in `fd` for the test to close.
+void bindUnixSocket(const QString& path, bool listening, int& fd)
+{
+    fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    qstrncpy(addr.sun_path, path.toLocal8Bit().constData(), sizeof addr.sun_path);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    if (listening) {
+        ASSERT_EQ(::listen(fd, 4), 0);
+    }
+}
+
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -244,12 +260,8 @@ TEST(SingleInstanceTest, AStaleSocketDoesNotBlockTheNextStart)
     const QString key = QStringLiteral("quillbox-test-stale-%1").arg(getpid());
     // What a crashed instance leaves behind: a bound socket file nobody serves.
     const QString socketPath = SingleInstance::socketPathFor(key);
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    qstrncpy(addr.sun_path, socketPath.toLocal8Bit().constData(), sizeof addr.sun_path);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    int fd = -1;
+    ASSERT_NO_FATAL_FAILURE(bindUnixSocket(socketPath, false, fd));
     ::close(fd);
     ASSERT_TRUE(QFile::exists(socketPath));
 
@@ -307,13 +319,8 @@ TEST(SingleInstanceTest, AnInstanceThatDoesNotAnswerIsNotWaitedForLongerThanTheT
     const QString key = QStringLiteral("quillbox-test-hung-%1").arg(getpid());
     const QString path = SingleInstance::socketPathFor(key);
     QFile::remove(path);
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    qstrncpy(addr.sun_path, path.toLocal8Bit().constData(), sizeof addr.sun_path);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(fd, 4), 0);
+    int fd = -1;
+    ASSERT_NO_FATAL_FAILURE(bindUnixSocket(path, true, fd));
 
     SingleInstance second(key);
     QElapsedTimer t;
@@ -341,13 +348,8 @@ TEST(SingleInstanceTest, AProgramWhoseFirstInstanceHangsStartsAnywayAndSaysSo)
     // The first instance hangs: its socket accepts, nobody answers.
     const QString path = SingleInstance::socketPathFor(key);
     QFile::remove(path);
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    qstrncpy(addr.sun_path, path.toLocal8Bit().constData(), sizeof addr.sun_path);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(fd, 4), 0);
+    int fd = -1;
+    ASSERT_NO_FATAL_FAILURE(bindUnixSocket(path, true, fd));
 
     QProcess second;
     second.setProcessEnvironment(env);
