@@ -116,13 +116,7 @@ TEST_F(WindowTest, DisplayWaitsForTheCharacterBeingKeyedThenShowsTheLogUpToIt)
 
 TEST_F(WindowTest, DisplayDuringARunOnThisPageShowsTheLogUpToTheLastWholeCharacter)
 {
-    window->frameMarks.ready = true;
-    window->spnBpm->setValue(60);   // a unit of 100 ms
-    window->spnGruppenZahl->setValue(1);
-    window->ckbBlaster->setChecked(false);
-    window->cmbBu->setEditText(QStringLiteral("e"));
-    window->rbtGruppen->setChecked(true);
-    window->rbtMenge1->setChecked(true);
+    oneSecondOfE(*window);   // a unit of 100 ms
     clickTab(1);
     // KA ends at 1550 ms; the e's begin at 2250 and 2650 ms, and each is
     // logged when the next one is handed over. At 2700 ms the second e is

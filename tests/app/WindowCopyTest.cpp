@@ -36,17 +36,6 @@
 
 namespace {
 
-void oneSecondOfE(TfrmCW& w)
-{
-    w.frameMarks.ready = true;
-    w.spnBpm->setValue(60);
-    w.spnGruppenZahl->setValue(1);
-    w.ckbBlaster->setChecked(false);
-    w.cmbBu->setEditText(QStringLiteral("e"));
-    w.rbtGruppen->setChecked(true);
-    w.rbtMenge1->setChecked(true);
-}
-
 class WindowCopyTest : public WindowTest {
 protected:
     void SetUp() override

@@ -32,14 +32,9 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        window->frameMarks.ready = true;   // as after the splash
-        window->spnBpm->setValue(60);       // a unit of 100 ms
-        window->spnGruppenZahl->setValue(1);
-        window->ckbBlaster->setChecked(false);
-        // Set 1 holds only "e", set 2 stays as it is; set 1 is chosen.
-        window->cmbBu->setEditText(QStringLiteral("e"));
-        window->rbtGruppen->setChecked(true);
-        window->rbtMenge1->setChecked(true);
+        // As after the splash, a unit of 100 ms; set 1 holds only "e", set 2
+        // stays as it is; set 1 is chosen.
+        oneSecondOfE(*window);
         window->ckbMitlesen->setCheckState(Qt::Checked);
     }
     void pressStart() { QTest::mouseClick(window->btnStart, Qt::LeftButton); }

@@ -3,10 +3,14 @@
 // tone output writes, for the window tests.
 
 #include "app/TfrmCW.h"
+#include "controls/TSpinSliderEdit.h"
 #include "platform/VirtualTimerService.h"
 #include "support/RecordingBus.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QStyleFactory>
 #include <QTabBar>
 #include <QTest>
@@ -20,6 +24,19 @@
 
 /// The recording port bus of the engine tests, under the window tests' name.
 using WindowBus = RecordingBus;
+
+/// Readies `w` for a run of one group of one "e" at 60 WpM (a unit of 100 ms)
+/// on the speaker, from set 1, as after the splash.
+inline void oneSecondOfE(TfrmCW& w)
+{
+    w.frameMarks.ready = true;
+    w.spnBpm->setValue(60);
+    w.spnGruppenZahl->setValue(1);
+    w.ckbBlaster->setChecked(false);
+    w.cmbBu->setEditText(QStringLiteral("e"));
+    w.rbtGruppen->setChecked(true);
+    w.rbtMenge1->setChecked(true);
+}
 
 class WindowTest : public ::testing::Test {
 protected:
