@@ -232,15 +232,24 @@ TEST_F(WindowCopyTest, TheSectionOfTheTypedCopyComesAfterTheDesignedOnes)
     EXPECT_EQ(other.wavFolder, "/home/dl1abc/Morse übungen");
 }
 
-TEST(WindowCopyWav, TheLastRunIsSavedAsItWasHeard)
-{
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+/// The window on the emulated PC, its sound heard offline and each run
+/// recorded for saving.
+class WindowCopyWav : public ::testing::Test {
+protected:
+    WindowCopyWav() { window.runRecorder = &recorder; }
+
+    struct FusionStyle {
+        FusionStyle() { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
+    } style;   // before the window is made
     VirtualTimerService timers;
     OfflineSoundSink heard{timers.nowMs()};
-    RunRecorder recorder(heard);
-    EmulatedPc pc(timers, recorder, EmulatedPc::kDefaultCardBase);
-    TfrmCW window(timers, pc);
-    window.runRecorder = &recorder;
+    RunRecorder recorder{heard};
+    EmulatedPc pc{timers, recorder, EmulatedPc::kDefaultCardBase};
+    TfrmCW window{timers, pc};
+};
+
+TEST_F(WindowCopyWav, TheLastRunIsSavedAsItWasHeard)
+{
     oneSecondOfE(window);
     window.show();
 
@@ -337,15 +346,8 @@ TEST(WindowCopyWav, TheLastRunIsSavedAsItWasHeard)
     EXPECT_EQ(decoded, "[KA] " + sent + " [AR]");
 }
 
-TEST(WindowCopyWav, AKeyedRunPlayedBackIsSavedToo)
+TEST_F(WindowCopyWav, AKeyedRunPlayedBackIsSavedToo)
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    VirtualTimerService timers;
-    OfflineSoundSink heard{timers.nowMs()};
-    RunRecorder recorder(heard);
-    EmulatedPc pc(timers, recorder, EmulatedPc::kDefaultCardBase);
-    TfrmCW window(timers, pc);
-    window.runRecorder = &recorder;
     window.frameMarks.ready = true;
     window.ckbBlaster->setChecked(false);
     window.show();
@@ -356,12 +358,12 @@ TEST(WindowCopyWav, AKeyedRunPlayedBackIsSavedToo)
     for (int32_t d : {60, -60, 180, -70, 60, -500}) {
         if (d > 0) {
             const TimeMs on = t, off = t + d;
-            timers.callAt(on, [&window, on] { window.keyInputHub().setKey(true, on); });
-            timers.callAt(off, [&window, off] { window.keyInputHub().setKey(false, off); });
+            timers.callAt(on, [this, on] { window.keyInputHub().setKey(true, on); });
+            timers.callAt(off, [this, off] { window.keyInputHub().setKey(false, off); });
         }
         t += std::abs(d);
     }
-    timers.callAt(t, [&window] { QTest::mouseClick(window.btnEndGeben, Qt::LeftButton); });
+    timers.callAt(t, [this] { QTest::mouseClick(window.btnEndGeben, Qt::LeftButton); });
     QTest::mouseClick(window.btnStartGeben, Qt::LeftButton);
     QTest::mouseClick(window.btnPlaybackGeben, Qt::LeftButton);
     ASSERT_TRUE(recorder.lastRun());
