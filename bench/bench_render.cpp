@@ -3,10 +3,7 @@
 // A text is keyed by the real sequencer and tone output in virtual time and
 // rendered through the emulated PC, as quillbox-cli render does.
 
-#include "engine/MorseEngine.h"
-#include "platform/VirtualTimerService.h"
-#include "platform/audio/EmulatedPc.h"
-#include "platform/audio/OfflineSoundSink.h"
+#include "BenchSupport.h"
 
 #include <cstdio>
 #include <ctime>
@@ -27,20 +24,14 @@ void measure(const char* name, const ToneSettings& settings, int16_t bpm)
     for (int i = 0; i < 40; ++i)
         text += "cq cq de dl1abc pse k ";
 
-    VirtualTimerService timers;
-    OfflineSoundSink sound(timers.nowMs());
-    EmulatedPc pc(timers, sound, EmulatedPc::kDefaultCardBase);
-    MorseEngine engine(timers, pc);
-    engine.tone.settleCardAddress({});
-    engine.tone.InitSynth();
-    engine.tone.ResetAndDetect();
-    engine.fixedHost.toneHz = int16_t(settings.toneHz);
+    OfflineRender r;
+    r.engine.fixedHost.toneHz = int16_t(settings.toneHz);
 
     double t0 = cpuSeconds();
-    engine.prepareProducer(bpm, settings);
-    engine.sequencer.KeyText(text);
+    r.engine.prepareProducer(bpm, settings);
+    r.engine.sequencer.KeyText(text);
     double t1 = cpuSeconds();
-    std::vector<float> samples = sound.renderUntil(timers.nowMs() + 300);
+    std::vector<float> samples = r.sound.renderUntil(r.timers.nowMs() + 300);
     double t2 = cpuSeconds();
 
     double audioSeconds = double(samples.size()) / kOutputRateHz;

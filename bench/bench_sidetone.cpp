@@ -5,7 +5,8 @@
 // output delay after the stream comes on top and is the same for every
 // program; it is not counted.
 
-#include "platform/audio/EmulatedPc.h"
+#include "BenchSupport.h"
+
 #include "platform/audio/RealtimeAudio.h"
 
 #include <algorithm>
@@ -15,13 +16,6 @@
 #include <vector>
 
 namespace {
-
-class FixedClock final : public Clock {
-public:
-    TimeMs nowMs() const override { return now; }
-    double timeOfDay() const override { return 0.5; }
-    TimeMs now = 0;
-};
 
 constexpr int kBuffer = 240;   // 5 ms
 constexpr double kBufferMs = 1000.0 * kBuffer / kOutputRateHz;

@@ -3,10 +3,8 @@
 // and the offline render of a keyed text (seconds of audio per CPU second),
 // on the speaker and the FM path.
 
-#include "engine/MorseEngine.h"
-#include "platform/VirtualTimerService.h"
-#include "platform/audio/EmulatedPc.h"
-#include "platform/audio/OfflineSoundSink.h"
+#include "BenchSupport.h"
+
 #include "platform/audio/RealtimeAudio.h"
 
 #include <benchmark/benchmark.h>
@@ -15,13 +13,6 @@
 #include <vector>
 
 namespace {
-
-class FixedClock final : public Clock {
-public:
-    TimeMs nowMs() const override { return now; }
-    double timeOfDay() const override { return 0.5; }
-    TimeMs now = 0;
-};
 
 // A started program: the synthesiser initialised as at start-up, the stream
 // running for a second before the measurement.
@@ -97,16 +88,10 @@ void BM_OfflineRender(benchmark::State& state)
         text += "cq cq de dl1abc dl1abc pse k ";
     double audioSeconds = 0.0;
     for (auto _ : state) {
-        VirtualTimerService timers;
-        OfflineSoundSink sound(timers.nowMs());
-        EmulatedPc pc(timers, sound, EmulatedPc::kDefaultCardBase);
-        MorseEngine engine(timers, pc);
-        engine.tone.settleCardAddress({});
-        engine.tone.InitSynth();
-        engine.tone.ResetAndDetect();
-        engine.prepareProducer(100, ToneSettings{fm, 666, 4, 4, 15, 1});
-        engine.sequencer.KeyText(text);
-        std::vector<float> samples = sound.renderUntil(timers.nowMs() + 300);
+        OfflineRender r;
+        r.engine.prepareProducer(100, ToneSettings{fm, 666, 4, 4, 15, 1});
+        r.engine.sequencer.KeyText(text);
+        std::vector<float> samples = r.sound.renderUntil(r.timers.nowMs() + 300);
         audioSeconds = double(samples.size()) / kOutputRateHz;
         benchmark::DoNotOptimize(samples.data());
     }
