@@ -35,6 +35,36 @@ QString selected(const QPlainTextEdit* field)
     return field->textCursor().selectedText();
 }
 
+/// Logs some 4000 bytes: more than a squeezed file size lets through.
+void logABigText(CheckLogBuffer& log)
+{
+    std::string big;
+    while (big.size() < 4000)
+        big += "paris ";
+    logText(log, big);
+}
+
+/// A file-size limit of 1024 bytes on this process: it fails the write of a
+/// bigger file as a full disk does. undo() puts back what was before.
+struct FileSizeSqueeze {
+    void tighten()
+    {
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = before;
+        tight.rlim_cur = 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    }
+    void undo()
+    {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+    rlimit before{};
+    void (*previousHandler)(int) = nullptr;
+};
+
 } // namespace
 
 TEST_F(WindowTest, AnEmptyLogShowsNothingAndDisablesPrintAndSave)
@@ -200,22 +230,14 @@ TEST_P(CheckLogSaveFailure, LeavesTheOlderFileWholeAndSaysSoInOneLine)
     const QString path = dir.filePath("log.txt");
     const QByteArray older = "the older log\r\n";
     ASSERT_TRUE(writeAll(path, older));
-    std::string big;
-    while (big.size() < 4000)
-        big += "paris ";
-    logText(window->checkLog, big);
+    logABigText(window->checkLog);
     clickTab(1);
 
     TextDialogs dialogs{path};
-    rlimit before{};
-    void (*previousHandler)(int) = nullptr;
+    FileSizeSqueeze squeeze;
     if (GetParam() == SaveFailure::DiskFull) {
         // A file-size limit fails the write of the new file as a full disk does.
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tight = before;
-        tight.rlim_cur = 1024;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+        ASSERT_NO_FATAL_FAILURE(squeeze.tighten());
     } else {
         if (geteuid() == 0)
             GTEST_SKIP() << "root writes into read-only folders";
@@ -226,8 +248,7 @@ TEST_P(CheckLogSaveFailure, LeavesTheOlderFileWholeAndSaysSoInOneLine)
         window->btnKontrSpeich->click();
     }
     if (GetParam() == SaveFailure::DiskFull) {
-        setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, previousHandler);
+        squeeze.undo();
     } else {
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
@@ -346,24 +367,16 @@ TEST_F(WindowTest, AFailedFirstSaveSpeaksOfNoOlderFile)
     // No file of the name was there: the line says only that it was not saved.
     QTemporaryDir dir;
     const QString path = dir.filePath("neu.txt");
-    std::string big;
-    while (big.size() < 4000)
-        big += "paris ";
-    logText(window->checkLog, big);
+    logABigText(window->checkLog);
     clickTab(1);
     TextDialogs dialogs{path};
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tight = before;
-    tight.rlim_cur = 1024;   // fails the write as a full disk does
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    FileSizeSqueeze squeeze;   // fails the write as a full disk does
+    ASSERT_NO_FATAL_FAILURE(squeeze.tighten());
     {
         auto answering = dialogs.start();
         window->btnKontrSpeich->click();
     }
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previousHandler);
+    squeeze.undo();
 
     EXPECT_FALSE(QFileInfo::exists(path));
     ASSERT_FALSE(dialogs.messages.isEmpty());
