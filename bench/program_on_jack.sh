@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program on a paced sound device: a JACK server on its dummy driver
-# (48 kHz, 1024-frame periods), reached through PortAudio's JACK host API.
+# (48 kHz, 1024-frame periods), which the program plays to with a JACK client
+# of its own.
 #   bash bench/program_on_jack.sh [build-dir]
 # 1. CPU of the program: the idle window, then a 30-second practice run keyed
 #    at 20 WpM (the practice probe's marks carry the process CPU time).

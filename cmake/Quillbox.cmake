@@ -44,7 +44,7 @@ endfunction()
 # One GoogleTest binary from all .cpp files of the listed folders. With QT_MAIN
 # the binary gets a main() that creates a QApplication on the offscreen platform.
 function(quillbox_add_test)
-  cmake_parse_arguments(QT "QT_MAIN" "NAME" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(QT "QT_MAIN;RUN_SERIAL" "NAME" "DIRS;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS QT_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -66,7 +66,11 @@ function(quillbox_add_test)
   if(QT_QT_MAIN)
     set_target_properties(${QT_NAME} PROPERTIES AUTOMOC ON)
   endif()
+  set(serial)
+  if(QT_RUN_SERIAL)
+    set(serial RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${QT_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${serial})
 endfunction()

@@ -7,9 +7,13 @@ namespace {
 
 // The map follows the device slowly (over about 64 buffers), so that the
 // jitter of the callback times does not move the sound; a jump larger than
-// this is taken at once.
+// this is taken once several callbacks show it, or at once after the device
+// ran dry.
 constexpr double kMapSmoothing = 1.0 / 64.0;
 constexpr double kMapJumpFrames = 5.0 * kFramesPerMs;
+constexpr int kCallbacksToJump = 4;
+constexpr double kJumpAfterMs = 100.0;
+constexpr double kMapPullFrames = 0.5 * kFramesPerMs;
 
 // When the measured lead asks for more look-ahead, it grows by this much more
 // than asked, so that the jitter of later callbacks does not make it creep.
@@ -26,6 +30,15 @@ void RealtimeAudio::submit(const ChipWrite& write)
 {
     if (!queue_.push(write))
         dropped_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void RealtimeAudio::takeMap(double estimate)
+{
+    if (mapped_)
+        mapResets_.fetch_add(1, std::memory_order_relaxed);
+    frameAtZero_ = estimate;
+    mapped_ = true;
+    offCallbacks_ = 0;
 }
 
 void RealtimeAudio::measureLead(int frames, double nowMs)
@@ -51,13 +64,28 @@ void RealtimeAudio::renderCallback(float* out, int frames, double nowMs, double 
 
     double heardAtMs = nowMs + outputDelayMs;
     double estimate = double(renderer_.cursor().count()) - heardAtMs * double(kFramesPerMs);
-    if (!mapped_ || std::fabs(estimate - frameAtZero_) > kMapJumpFrames) {
-        frameAtZero_ = estimate;
-        if (mapped_)
-            mapResets_.fetch_add(1, std::memory_order_relaxed);
-        mapped_ = true;
+    if (!mapped_ || (underflow && std::fabs(estimate - frameAtZero_) > kMapJumpFrames)) {
+        takeMap(estimate);
+    } else if (std::fabs(estimate - frameAtZero_) > kMapJumpFrames) {
+        // One callback far off the map is that callback's own lateness (a
+        // busy machine, a driver catching up after a late wake), not the
+        // device's clock, and is ignored. A jump that a few callbacks in a
+        // row agree on for a tenth of a second is the device's: the map takes it.
+        if (offCallbacks_ > 0 && std::fabs(estimate - offEstimate_) <= kMapJumpFrames) {
+            ++offCallbacks_;
+        } else {
+            offCallbacks_ = 1;
+            offSinceMs_ = nowMs;
+        }
+        offEstimate_ = estimate;
+        if (offCallbacks_ >= kCallbacksToJump && nowMs - offSinceMs_ >= kJumpAfterMs)
+            takeMap(estimate);
     } else {
-        frameAtZero_ += (estimate - frameAtZero_) * kMapSmoothing;
+        offCallbacks_ = 0;
+        // A late callback pulls the map by no more than a drifting sample
+        // clock ever needs, so that it moves no edge by more than a fraction
+        // of a frame.
+        frameAtZero_ += std::clamp(estimate - frameAtZero_, -kMapPullFrames, kMapPullFrames) * kMapSmoothing;
     }
     measureLead(frames, nowMs);
 

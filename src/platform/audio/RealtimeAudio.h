@@ -87,6 +87,7 @@ public:
 
 private:
     void measureLead(int frames, double nowMs);
+    void takeMap(double estimate);
 
     SpscQueue<ChipWrite> queue_;
     AudioRenderer renderer_;     // audio thread only, once the device runs
@@ -94,6 +95,9 @@ private:
     // Audio thread: the frame heard at monotonic time 0, smoothed.
     double frameAtZero_ = 0.0;
     bool mapped_ = false;
+    int offCallbacks_ = 0;       // callbacks in a row that put the map elsewhere
+    double offEstimate_ = 0.0;   // where the last of them put it
+    double offSinceMs_ = 0.0;    // when the first of them came
     Frames lastDue_{0};          // the frame of the last write placed by its stamp
     bool anyDue_ = false;
 

@@ -13,8 +13,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#ifdef QUILLBOX_WITH_JACK
+#include <jack/jack.h>
+#endif
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -74,13 +80,24 @@ constexpr double kRetryMs = 3000.0;
 // How long a close of a dead stream may take before it is given up.
 constexpr int kCloseTimeoutMs = 1500;
 
-// One open stream and the core its callback renders with.
+// One open stream, of whichever library, and the core its callback renders
+// with. The object stays alive until the output is destroyed, since a
+// stream that did not close in time may still call back into its core.
 struct OpenStream {
-    PaStream* stream = nullptr;
+    enum class Library { PortAudio, Jack };
+    explicit OpenStream(Library l) : library(l) {}
+    virtual ~OpenStream() = default;
+    const Library library;
     std::string name;
     std::string hostApi;
     double reportedMs = 0.0;
     std::unique_ptr<RealtimeAudio> core;
+    /// The library said its server is gone (faster than noticing silence).
+    virtual bool gone() const { return false; }
+    /// What stops and closes the stream and releases the library. It may
+    /// block for ever (the caller runs it on a helper thread with a time
+    /// limit), so it holds only the library's handles, never this object.
+    virtual std::function<void()> closer() = 0;
 };
 
 // Audio thread.
@@ -100,9 +117,25 @@ int paCallback(const void*, void* output, unsigned long frames, const PaStreamCa
     return paContinue;
 }
 
+struct PortAudioStream final : OpenStream {
+    PortAudioStream() : OpenStream(Library::PortAudio) {}
+    PaStream* stream = nullptr;
+    std::function<void()> closer() override
+    {
+        return [stream = stream] {
+            StderrSilenced quiet;
+            if (stream) {
+                Pa_AbortStream(stream);
+                Pa_CloseStream(stream);
+            }
+            Pa_Terminate();
+        };
+    }
+};
+
 // Initialises the library and opens the default output device; the library
 // is left terminated when nothing opens. `tried` names what was tried.
-std::unique_ptr<OpenStream> openDefaultDevice(std::string& tried)
+std::unique_ptr<OpenStream> openPortAudioDevice(std::string& tried)
 {
     StderrSilenced quiet;
     if (Pa_Initialize() != paNoError) {
@@ -117,7 +150,7 @@ std::unique_ptr<OpenStream> openDefaultDevice(std::string& tried)
         return nullptr;
     }
     tried = std::string("\"") + info->name + "\"";
-    auto open = std::make_unique<OpenStream>();
+    auto open = std::make_unique<PortAudioStream>();
     open->name = info->name;
     if (const PaHostApiInfo* api = Pa_GetHostApiInfo(info->hostApi))
         open->hostApi = api->name;
@@ -147,9 +180,149 @@ std::unique_ptr<OpenStream> openDefaultDevice(std::string& tried)
     return open;
 }
 
-class PortAudioOutput final : public SoundOutput {
+#ifdef QUILLBOX_WITH_JACK
+// A running JACK server is played to directly, not through PortAudio's JACK
+// host API: PortAudio waits for ever when it stops a stream whose server has
+// gone, and cannot be started again in the same process, so the sound could
+// never come back. A JACK client of our own is told when its server goes,
+// closes at once and is opened anew when the server is back.
+
+void jackSaysNothing(const char*) {}
+
+struct JackStream final : OpenStream {
+    JackStream() : OpenStream(Library::Jack) {}
+    jack_client_t* client = nullptr;
+    jack_port_t* port = nullptr;
+    std::atomic<bool> serverGone{false};
+    std::atomic<bool> xrun{false};
+
+    bool gone() const override { return serverGone.load(); }
+    std::function<void()> closer() override
+    {
+        return [client = client] {
+            if (client) {
+                jack_deactivate(client);
+                jack_client_close(client);
+            }
+        };
+    }
+
+    // Audio thread (JACK's process thread).
+    static int process(jack_nframes_t frames, void* arg)
+    {
+        auto* self = static_cast<JackStream*>(arg);
+        auto* out = static_cast<float*>(jack_port_get_buffer(self->port, frames));
+        jack_latency_range_t range{};
+        jack_port_get_latency_range(self->port, JackPlaybackLatency, &range);
+        const double delayMs = range.max > 0 ? double(range.max) / double(kFramesPerMs) : self->reportedMs;
+        // The cycle's start, not the moment this thread woke: JACK's own
+        // smoothed estimate is free of the wake-up jitter, which would
+        // otherwise move the sound. JACK keeps another clock than ours, so
+        // only the time since that start is taken from it.
+        double nowMs = monotonicNowMs();
+        jack_nframes_t cycleFrames = 0;
+        jack_time_t cycleUs = 0, nextUs = 0;
+        float periodUs = 0.0f;
+        if (jack_get_cycle_times(self->client, &cycleFrames, &cycleUs, &nextUs, &periodUs) == 0 && periodUs > 0.0f) {
+            const double sinceStartMs = (double(jack_get_time()) - (double(nextUs) - double(periodUs))) / 1000.0;
+            if (sinceStartMs >= 0.0 && sinceStartMs < 1000.0)
+                nowMs -= sinceStartMs;
+        }
+        self->core->renderCallback(out, int(frames), nowMs, delayMs, self->xrun.exchange(false));
+        return 0;
+    }
+    static int onXrun(void* arg)
+    {
+        static_cast<JackStream*>(arg)->xrun.store(true);
+        return 0;
+    }
+    static void onShutdown(void* arg) { static_cast<JackStream*>(arg)->serverGone.store(true); }
+};
+
+// Connects to a JACK server that is already running (never starts one).
+// Null when there is none, or it does not run at the program's rate.
+std::unique_ptr<OpenStream> openJackServer(std::string& tried)
+{
+    jack_set_error_function(jackSaysNothing);
+    jack_set_info_function(jackSaysNothing);
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open("Quillbox", JackNoStartServer, &status);
+    if (!client)
+        return nullptr;
+    tried = "the JACK server";
+    auto open = std::make_unique<JackStream>();
+    open->client = client;
+    open->hostApi = "JACK";
+    auto fail = [&open] {
+        jack_client_close(open->client);
+        return nullptr;
+    };
+    if (jack_get_sample_rate(client) != jack_nframes_t(kOutputRateHz))
+        return fail();
+    open->port = jack_port_register(client, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput | JackPortIsTerminal, 0);
+    if (!open->port)
+        return fail();
+    const char** speakers = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
+    if (!speakers || !speakers[0]) {
+        jack_free(speakers);
+        return fail();
+    }
+    // The device is named by the client that owns the speakers ("system").
+    const std::string first = speakers[0];
+    open->name = first.substr(0, first.find(':'));
+    tried = "\"" + open->name + "\" (JACK)";
+    const double periodMs = double(jack_get_buffer_size(client)) / double(kFramesPerMs);
+    open->reportedMs = periodMs;
+    open->core = std::make_unique<RealtimeAudio>(RealtimeAudio::minLatencyFor(open->reportedMs));
+    jack_set_process_callback(client, &JackStream::process, open.get());
+    jack_set_xrun_callback(client, &JackStream::onXrun, open.get());
+    jack_on_shutdown(client, &JackStream::onShutdown, open.get());
+    if (jack_activate(client) != 0) {
+        jack_free(speakers);
+        return fail();
+    }
+    // One voice, heard on both sides.
+    int connected = 0;
+    for (int i = 0; speakers[i] && i < 2; ++i)
+        connected += jack_connect(client, jack_port_name(open->port), speakers[i]) == 0 ? 1 : 0;
+    jack_free(speakers);
+    if (connected == 0) {
+        jack_deactivate(client);
+        return fail();
+    }
+    jack_latency_range_t range{};
+    jack_port_get_latency_range(open->port, JackPlaybackLatency, &range);
+    if (range.max > 0)
+        open->reportedMs = double(range.max) / double(kFramesPerMs);
+    return open;
+}
+#endif
+
+// Which libraries may still be used: one whose close hung is never touched
+// again in this process.
+struct Usable {
+    bool jack = true;
+    bool portAudio = true;
+    bool any() const { return jack || portAudio; }
+};
+
+// A running JACK server first (a JACK user wants it, and PortAudio's own
+// JACK client could never come back), then PortAudio's default device.
+std::unique_ptr<OpenStream> openDefaultDevice(std::string& tried, const Usable& usable)
+{
+#ifdef QUILLBOX_WITH_JACK
+    if (usable.jack)
+        if (auto open = openJackServer(tried))
+            return open;
+#endif
+    if (usable.portAudio)
+        return openPortAudioDevice(tried);
+    return nullptr;
+}
+
+class DeviceOutput final : public SoundOutput {
 public:
-    PortAudioOutput(std::unique_ptr<OpenStream> first, std::ostream& notices) : notices_(notices)
+    DeviceOutput(std::unique_ptr<OpenStream> first, std::ostream& notices) : notices_(notices)
     {
         current_ = first.get();
         lastName_ = first->name;
@@ -158,7 +331,7 @@ public:
         supervisor_ = std::thread([this] { supervise(); });
     }
 
-    ~PortAudioOutput() override { shutDown(kCloseTimeoutMs); }
+    ~DeviceOutput() override { shutDown(kCloseTimeoutMs); }
 
     // GUI thread.
     void submit(const ChipWrite& write) override
@@ -209,6 +382,7 @@ public:
             line("underruns", std::to_string(c.underruns()));
             line("dropped writes", std::to_string(c.droppedWrites()));
             line("callbacks", std::to_string(c.callbacks()));
+            line("clock map jumps", std::to_string(c.mapResets()));
         }
         line("device lost", std::to_string(losses_) + " times, back " + std::to_string(returns_) + " times");
         return r;
@@ -246,19 +420,14 @@ private:
         return streams_.empty() ? 0.0 : f(*streams_.back()->core);
     }
 
-    // Closes a stream and ends the library on a helper thread; false when
-    // that did not finish within the timeout (the helper is then left to
-    // itself and the library is never touched again).
-    bool closeBounded(PaStream* stream)
+    // Closes a stream and releases its library on a helper thread; false
+    // when that did not finish within the timeout (the helper is then left
+    // to itself and that library is never touched again).
+    static bool closeBounded(std::function<void()> close)
     {
         auto done = std::make_shared<std::atomic<bool>>(false);
-        std::thread closer([stream, done] {
-            StderrSilenced quiet;
-            if (stream) {
-                Pa_AbortStream(stream);
-                Pa_CloseStream(stream);
-            }
-            Pa_Terminate();
+        std::thread closer([close = std::move(close), done] {
+            close();
             done->store(true);
         });
         for (int waited = 0; waited < kCloseTimeoutMs && !done->load(); waited += 10)
@@ -271,6 +440,11 @@ private:
         return false;
     }
 
+    void markUnusable(const OpenStream& stream)
+    {
+        (stream.library == OpenStream::Library::Jack ? usable_.jack : usable_.portAudio) = false;
+    }
+
     // The supervisor thread: watches the stream, closes a dead one, tries
     // again until the device is back; closes at the end.
     void supervise()
@@ -278,7 +452,6 @@ private:
         uint64_t lastCallbacks = 0;
         double lastProgressMs = monotonicNowMs();
         double lastTryMs = 0.0;
-        bool libraryUsable = true;
         std::unique_lock lock(stateMutex_);
         while (!quit_) {
             wake_.wait_for(lock, std::chrono::milliseconds(250));
@@ -287,41 +460,44 @@ private:
             const double now = monotonicNowMs();
             if (current_) {
                 uint64_t callbacks = current_->core->callbacks();
-                if (callbacks != lastCallbacks) {
-                    lastCallbacks = callbacks;
-                    lastProgressMs = now;
-                    continue;
+                if (!current_->gone()) {
+                    if (callbacks != lastCallbacks) {
+                        lastCallbacks = callbacks;
+                        lastProgressMs = now;
+                        continue;
+                    }
+                    if (now - lastProgressMs < kSilentStreamMs)
+                        continue;
                 }
-                if (now - lastProgressMs < kSilentStreamMs)
-                    continue;
-                // The stream stopped asking for sound: the device or server is gone.
+                // The stream stopped asking for sound, or its server said
+                // goodbye: the device or server is gone.
                 active_.store(nullptr);
                 ++losses_;
-                PaStream* dead = current_->stream;
-                const std::string name = current_->name;
+                OpenStream* dead = current_;
                 current_ = nullptr;
                 lock.unlock();
-                libraryUsable = closeBounded(dead);
+                const bool closed = closeBounded(dead->closer());
                 lock.lock();
-                // One line, saying what will happen. Closing a stream whose
-                // JACK server is gone waits for ever inside PortAudio; the
-                // library can then not be started again in this process.
-                if (libraryUsable)
-                    notices_ << "The sound device \"" << name
+                if (!closed)
+                    markUnusable(*dead);
+                // One line, saying what will happen.
+                if (usable_.any())
+                    notices_ << "The sound device \"" << dead->name
                              << "\" went away; Quillbox goes on without sound and tries it again every few seconds.\n";
                 else
-                    notices_ << "The sound device \"" << name
+                    notices_ << "The sound device \"" << dead->name
                              << "\" went away; Quillbox goes on without sound until it is started again.\n";
                 notices_ << std::flush;
                 lastTryMs = monotonicNowMs();
                 continue;
             }
-            if (!libraryUsable || now - lastTryMs < kRetryMs)
+            if (!usable_.any() || now - lastTryMs < kRetryMs)
                 continue;
             lastTryMs = now;
+            const Usable usable = usable_;
             lock.unlock();
             std::string tried;
-            std::unique_ptr<OpenStream> back = openDefaultDevice(tried);
+            std::unique_ptr<OpenStream> back = openDefaultDevice(tried, usable);
             lock.lock();
             if (!back)
                 continue;
@@ -341,13 +517,14 @@ private:
             streams_.push_back(std::move(back));
         }
         active_.store(nullptr);
-        PaStream* stream = current_ ? current_->stream : nullptr;
-        bool needClose = current_ != nullptr && libraryUsable;
+        OpenStream* last = current_;
         current_ = nullptr;
         lock.unlock();
-        bool ok = !needClose || closeBounded(stream);
+        const bool ok = !last || closeBounded(last->closer());
         lock.lock();
-        clean_ = ok && libraryUsable;
+        if (!ok)
+            markUnusable(*last);
+        clean_ = usable_.jack && usable_.portAudio;
         finished_ = true;
         finishedCv_.notify_all();
     }
@@ -369,15 +546,16 @@ private:
     bool shutDown_ = false;
     bool finished_ = false;
     bool clean_ = true;
+    Usable usable_;
     std::thread supervisor_;
 };
 
-std::unique_ptr<SoundOutput> openPortAudio(std::string& tried, std::ostream& notices)
+std::unique_ptr<SoundOutput> openDevice(std::string& tried, std::ostream& notices)
 {
-    std::unique_ptr<OpenStream> open = openDefaultDevice(tried);
+    std::unique_ptr<OpenStream> open = openDefaultDevice(tried, Usable{});
     if (!open)
         return nullptr;
-    return std::make_unique<PortAudioOutput>(std::move(open), notices);
+    return std::make_unique<DeviceOutput>(std::move(open), notices);
 }
 
 #endif
@@ -388,7 +566,7 @@ std::unique_ptr<SoundOutput> OpenSoundOutput(std::ostream& notices)
 {
     std::string tried = "none (this build has no audio device support)";
 #ifdef QUILLBOX_WITH_PORTAUDIO
-    if (auto output = openPortAudio(tried, notices))
+    if (auto output = openDevice(tried, notices))
         return output;
 #endif
     notices << "No audio device found (tried " << tried << "); Quillbox runs without sound.\n";

@@ -1,8 +1,8 @@
 #pragma once
-// The program's sound output: the audio device through PortAudio, or, when no
-// device opens, a silent stand-in.
+// The program's sound output: a running JACK server, else the default audio
+// device through PortAudio, or, when no device opens, a silent stand-in.
 //
-// Opening tries the default output device once. When it fails, the program
+// Opening tries the devices once. When it fails, the program
 // keeps working without sound and says so in one line; whatever PortAudio and
 // ALSA would print on standard error meanwhile is kept off it.
 //
