@@ -75,3 +75,17 @@ vanish() {   # vanish <name> <exit after s> <stop server after s>
 vanish "during-idle" 8 4
 # While keying: Exit at 4 s starts the farewell (about 4 s of Morse), the server goes 1.5 s into it.
 vanish "during-the-farewell" 4 5.5
+
+# Gone and back: the server goes at 3 s and is started again at 5 s; Exit at
+# 12 s. The report at exit says whether the program plays to it again.
+start_jack
+XDG_CONFIG_HOME="$DIR/back" QUILLBOX_EXIT_PROBE=12 "$PROG" --sound-report > "$DIR/back.out" 2> "$DIR/back.err" &
+pid=$!
+sleep 3
+stop_jack
+sleep 2
+start_jack
+wait "$pid"
+echo "== server stopped at 3 s and started again at 5 s: exit status $?"
+grep -v 'raise()\|XDG_RUNTIME' "$DIR/back.err" | sed 's/^/  stderr: /'
+grep -E '^(sound now|device lost|host API|late writes|underruns)' "$DIR/back.out" | sed 's/^/  /'
