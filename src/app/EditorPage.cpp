@@ -120,7 +120,7 @@ void TfrmCW::replaceEditorText(const QStringList& lines)
     constexpr qsizetype kLinesAtOnce = 2000;
     {
         const QSignalBlocker quiet(memEdit);
-        memEdit->setReadOnly(true);
+        const ReadOnlyField noTyping(memEdit);
         memEdit->setUndoRedoEnabled(false);   // as a new text: nothing to undo
         memEdit->clear();
         QTextCursor end(memEdit->document());
@@ -133,7 +133,6 @@ void TfrmCW::replaceEditorText(const QStringList& lines)
             timers().processPending();
         }
         memEdit->setUndoRedoEnabled(true);
-        memEdit->setReadOnly(false);
     }
     memEditChange();
 }
@@ -172,6 +171,8 @@ void TfrmCW::btnEdiLadenClick()
     for (QWidget* w : std::initializer_list<QWidget*>{btnStart, btnFertig, btnExit, tabTabSet})
         w->setEnabled(false);
     lblQRX->show();
+    // Typing now would be lost when the loaded text replaces the field.
+    const ReadOnlyField noTyping(memEdit);
     timers().processPending();
 
     // What is read goes into a list first: the field keeps its text until
@@ -213,6 +214,9 @@ void TfrmCW::btnEdiLadenClick()
 void TfrmCW::btnEdiAnpassClick()
 {
     HourglassCursor hourglass;
+    // The field's lines are read once, at the beginning: anything typed
+    // afterwards would be lost when the adjusted text replaces them.
+    const ReadOnlyField noTyping(memEdit);
     btnFertigClick();
     while (!engine().state.betweenChars)
         timers().processMessages();

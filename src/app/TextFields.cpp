@@ -78,6 +78,16 @@ void showNumber(QLabel* label, qint64 value)
     label->resize(label->sizeHint().width(), label->height());
 }
 
+ReadOnlyField::ReadOnlyField(QPlainTextEdit* field) : field_(field), wasReadOnly_(field->isReadOnly())
+{
+    field_->setReadOnly(true);
+}
+
+ReadOnlyField::~ReadOnlyField()
+{
+    field_->setReadOnly(wasReadOnly_);
+}
+
 HourglassCursor::HourglassCursor()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -35,6 +35,21 @@ bool printTextLines(QPrinter& printer, const std::vector<std::string>& lines, QS
 /// Shows `value` in a number label, the label as wide as the number.
 void showNumber(QLabel* label, qint64 value);
 
+/// Keeps a text field read-only while it lives: still readable and
+/// scrollable, but nothing typed, pasted or dropped reaches it. Its former
+/// state comes back at the end.
+class ReadOnlyField {
+public:
+    explicit ReadOnlyField(QPlainTextEdit* field);
+    ~ReadOnlyField();
+    ReadOnlyField(const ReadOnlyField&) = delete;
+    ReadOnlyField& operator=(const ReadOnlyField&) = delete;
+
+private:
+    QPlainTextEdit* field_;
+    bool wasReadOnly_;
+};
+
 /// Shows the hourglass while it lives.
 class HourglassCursor {
 public:

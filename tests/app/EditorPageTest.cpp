@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTextCursor>
 
 #include <unistd.h>
 
@@ -232,6 +233,54 @@ TEST_F(EditorPageTest, ATenMegabyteFileKeepsTheWindowAliveAndCanBeCancelled)
     EXPECT_EQ(window->memEdit->toPlainText(), QString());
 }
 
+TEST_F(EditorPageTest, WhileLoadingOrAdjustingTheFieldRefusesTypingAndTakesItAgainAfter)
+{
+    // What the user types while the new text is being built would be lost
+    // when it replaces the field: the field stays readable but takes no
+    // typing until the operation is over, however it ends.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("drei.txt");
+    ASSERT_TRUE(writeAll(path, "eins\r\nzwei\r\ndrei\r\n"));
+    const QString before = QStringLiteral("a=b\nc;d\ne_f");
+    struct Case {
+        const char* name;
+        bool adjust;
+        bool cancel;
+        QString after;
+    };
+    const Case cases[] = {
+        {"load", false, false, QStringLiteral("eins\nzwei\ndrei")},
+        {"load cancelled", false, true, before},
+        {"adjust", true, false, QStringLiteral("a = b\nc, d\ne = f")},
+        {"adjust cancelled", true, true, before},
+    };
+    clickTab(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->memEdit->setPlainText(before);
+        bool readOnlyMeanwhile = false;
+        atEveryPump([&](int pump) {
+            if (pump == 2) {   // after the first line
+                readOnlyMeanwhile = window->memEdit->isReadOnly() && window->memEdit->isEnabled();
+                QTest::keyClicks(window->memEdit, QStringLiteral("typed"));
+            }
+            if (pump == 3 && c.cancel)
+                window->btnEdiAbbruch->click();
+            return pump < 3;
+        });
+        if (c.adjust)
+            window->btnEdiAnpass->click();
+        else
+            load(path);
+        EXPECT_TRUE(readOnlyMeanwhile);
+        EXPECT_EQ(window->memEdit->toPlainText(), c.after);
+        EXPECT_FALSE(window->memEdit->isReadOnly());
+        window->memEdit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window->memEdit, QStringLiteral("!"));
+        EXPECT_EQ(window->memEdit->toPlainText(), c.after + u'!') << "the field takes typing again";
+    }
+}
+
 TEST_F(EditorPageTest, AFileThatDoesNotExistIsTakenAsNameOnly)
 {
     QTemporaryDir dir;
@@ -261,6 +310,7 @@ TEST_F(EditorPageTest, AnUnreadableFileLeavesTheTextAndUnlocksTheWindow)
     clickTab(2);
     load(path);
     EXPECT_EQ(window->memEdit->toPlainText(), QStringLiteral("stays"));
+    EXPECT_FALSE(window->memEdit->isReadOnly()) << "the field takes typing again";
     EXPECT_EQ(window->lblZlZahl->text(), QStringLiteral("1"));
     EXPECT_FALSE(window->lblQRX->isVisible());
     EXPECT_TRUE(window->tabTabSet->isEnabled());
