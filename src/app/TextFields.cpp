@@ -11,10 +11,28 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QTextDocument>
 
 std::string fieldText(const QPlainTextEdit* field)
 {
-    return cp1252::encodeToString(field->toPlainText());
+    // toPlainText() would hand out every no-break space (0xA0 in the code
+    // page) as a plain blank: a file loaded and saved again would come back
+    // changed. The raw text keeps it; only its paragraph and line separators
+    // become line ends.
+    QString text = field->document()->toRawText();
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xFDD0:   // the beginning and end marks of a frame
+        case 0xFDD1:
+            c = u'\n';
+            break;
+        default:
+            break;
+        }
+    }
+    return cp1252::encodeToString(text);
 }
 
 std::vector<std::string> fieldLines(const QPlainTextEdit* field)

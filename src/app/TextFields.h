@@ -12,7 +12,8 @@ class QPlainTextEdit;
 class QPrinter;
 class QWidget;
 
-/// The field's text in Windows-1252 (characters the code page lacks become '?').
+/// The field's text in Windows-1252, no-break spaces kept (characters the
+/// code page lacks become '?').
 std::string fieldText(const QPlainTextEdit* field);
 
 /// The field's lines as it shows them: 48 characters wide, wrapped at blanks.

@@ -281,6 +281,29 @@ TEST_F(EditorPageTest, WhileLoadingOrAdjustingTheFieldRefusesTypingAndTakesItAga
     }
 }
 
+TEST_F(EditorPageTest, ALoadedFileIsSavedBackByteForByte)
+{
+    // Every byte of the code page that is a character of a text, the
+    // no-break space (0xA0) among them, comes back as it was.
+    QByteArray high;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        high += char(b);
+    const QByteArray bytes = "Preis:\xA0" "10\xA0\x80, Stra\xDF" "e \xE4\r\n"
+                             "\xA0\xA0 zwei vorn\r\n"
+                             + high.left(32) + "\r\n" + high.mid(32, 32) + "\r\n" + high.mid(64, 32) + "\r\n"
+                             + high.mid(96) + "\r\n";
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeAll(dir.filePath("hin.txt"), bytes));
+    clickTab(2);
+    load(dir.filePath("hin.txt"));
+    TextDialogs dialogs{dir.filePath("her.txt")};
+    {
+        auto answering = dialogs.start();
+        window->btnEdiSpeich->click();
+    }
+    EXPECT_EQ(readAll(dir.filePath("her.txt")).toHex(' ').toStdString(), bytes.toHex(' ').toStdString());
+}
+
 TEST_F(EditorPageTest, AFileThatDoesNotExistIsTakenAsNameOnly)
 {
     QTemporaryDir dir;
