@@ -39,6 +39,8 @@ awk '
     printf "idle window before the run: %.2f %% of a core over %.1f s\n", idle, (mono["run-start"] - mono["idle-before"]) / 1e9
     printf "practice run at 20 WpM:     %.2f %% of a core over %.1f s\n", run, (mono["run-end"] - mono["run-start"]) / 1e9
     printf "idle window after the run:  %.2f %% of a core over %.1f s\n", after, (mono["idle-after"] - mono["run-end"]) / 1e9
+    settled = (cpu["idle-after"] - cpu["idle-settled"]) / (mono["idle-after"] - mono["idle-settled"]) * 100
+    printf "  of it from 2 s on:        %.2f %% of a core over %.1f s\n", settled, (mono["idle-after"] - mono["idle-settled"]) / 1e9
   }' "$DIR/cpu.out"
 grep -v '^mark' "$DIR/cpu.out" | sed 's/^/  /'
 stop_jack
@@ -48,9 +50,11 @@ JACK_DEFAULT_SERVER="none$$" XDG_CONFIG_HOME="$DIR/cfg0" QUILLBOX_PRACTICE_PROBE
 awk '
   /^mark/ { cpu[$2] = $3; mono[$2] = $4 }
   END {
-    printf "idle window: %.2f %% of a core; practice run: %.2f %% of a core\n",
+    printf "idle window: %.3f %% of a core; practice run: %.2f %% of a core; idle after it: %.3f %% (from 2 s on: %.3f %%)\n",
       (cpu["run-start"] - cpu["idle-before"]) / (mono["run-start"] - mono["idle-before"]) * 100,
-      (cpu["run-end"] - cpu["run-start"]) / (mono["run-end"] - mono["run-start"]) * 100
+      (cpu["run-end"] - cpu["run-start"]) / (mono["run-end"] - mono["run-start"]) * 100,
+      (cpu["idle-after"] - cpu["run-end"]) / (mono["idle-after"] - mono["run-end"]) * 100,
+      (cpu["idle-after"] - cpu["idle-settled"]) / (mono["idle-after"] - mono["idle-settled"]) * 100
   }' "$DIR/cpu0.out"
 
 vanish() {   # vanish <name> <exit after s> <stop server after s>

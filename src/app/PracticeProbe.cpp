@@ -75,6 +75,9 @@ void installPracticeProbe(TfrmCW& w, const QString& description)
             w.grab().save(QDir(folder).filePath(QStringLiteral("check-%1.png").arg(lang)));
             w.tabTabSet->setCurrentIndex(0);
         }
+        // The first moments after a run redraw what it unlocked; from here on
+        // the window is idle as it stays.
+        QTimer::singleShot(2000, &w, [] { mark("idle-settled"); });
         QTimer::singleShot(10000, &w, [] {
             mark("idle-after");
             QCoreApplication::exit(0);

@@ -14,6 +14,7 @@
 #include "practice/LessonTable.h"
 #include "practice/PracticeRun.h"
 #include "practice/RunBookkeeping.h"
+#include "app/RunFocus.h"
 #include "app/TextCatalogue.h"
 #include "app/TickErrorDisplay.h"
 #include "app/TfrmCwSplash.h"
@@ -336,6 +337,8 @@ public:
     void rbtEnglischClick();
     /// Locks the window for a run, the farewell, send mode and playback.
     void LockRunControls();
+    /// Where the keyboard focus goes back to when the window is unlocked.
+    RunFocus runFocus;
     /// Shows a splash window for three seconds (program start, About).
     void showSplash();
 

@@ -259,6 +259,7 @@ bool TfrmCW::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmCW::LockRunControls()
 {
+    QWidget* focusBefore = focusWidget();
     tabTabSet->setEnabled(false);
     btnFertig->setEnabled(true);
     for (QWidget* w : std::initializer_list<QWidget*>{
@@ -276,6 +277,7 @@ void TfrmCW::LockRunControls()
     }
     for (TSpinSliderEdit* spin : spinEdits())
         spin->setEditorEnabled(false);
+    runFocus.locked(focusBefore, focusWidget());
 }
 
 // ---- the way out ----------------------------------------------------------------------

@@ -178,6 +178,7 @@ void TfrmCW::FinishRun()
         spin->setEditorEnabled(true);
     // The set buttons that an empty pool forbids stay disabled.
     UpdateSetSelection();
+    runFocus.unlocked(*this);
 }
 
 // ---- Start, Pause, Continue, Stop --------------------------------------------------
