@@ -4,6 +4,7 @@
 
 #include "app/TfrmCW.h"
 
+#include "app/SaveErrorText.h"
 #include "app/TextFields.h"
 #include "platform/Cp1252.h"
 
@@ -154,14 +155,15 @@ void TfrmCW::saveFieldText(QPlainTextEdit* field)
     if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
         const QString path = dialog->selectedFiles().constFirst();
         QString error;
+        SaveError cause;
         const bool older = QFileInfo::exists(path);
         bool saved;
         {
             HourglassCursor hourglass;
-            saved = saveTextLines(path, fieldLines(field), &error);
+            saved = saveTextLines(path, fieldLines(field), &error, &cause);
         }
         if (!saved)
-            showTextSaveFailed(path, error, older);
+            showTextSaveFailed(path, saveErrorReason(cause, [this](uint16_t n) { return LoadText(n); }), older);
     }
     if (field == memEdit)
         memEdit->setFocus(Qt::OtherFocusReason);

@@ -131,6 +131,7 @@ static_assert(std::size(kFieldNames) == size_t(kSettingFieldCount));
 
 constexpr int kBitSetBoxes = 5;
 constexpr uint16_t kSettingsUnreadableText = 5400;
+constexpr uint16_t kSettingsSaveFailedText = 5401;
 constexpr qsizetype kLessonCellLength = 3;
 constexpr const char16_t* kCellSuffixes[] = {u"Bu", u"Zi", u"SZ"};
 
@@ -356,7 +357,8 @@ void writeSettings(IniFile& ini, const SettingsTarget& window, const FarewellMem
     window.writeAddedSections(ini);
 }
 
-bool saveSettings(const QString& path, const SettingsTarget& window, const FarewellMemo& memo, QString* error)
+bool saveSettings(const QString& path, const SettingsTarget& window, const FarewellMemo& memo, QString* error,
+                  SaveError* cause)
 {
     // Keys of other programs' versions, comments and the user's own lines
     // stay where they are: the settings are written into what the file holds.
@@ -366,17 +368,18 @@ bool saveSettings(const QString& path, const SettingsTarget& window, const Farew
         // Writing now would replace what we could not read with defaults.
         if (error)
             *error = QStringLiteral("the file cannot be read");
+        if (cause)
+            *cause = SaveError{SaveError::Step::FileUnreadable, 0};
         return false;
     }
     writeSettings(ini, window, memo);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return ini.save(path, error);
+    return ini.save(path, error, {}, cause);
 }
 
-QString settingsSaveFailedMessage(bool englishUi)
+QString settingsSaveFailedMessage(const TextCatalogue& texts)
 {
-    return englishUi ? QStringLiteral("Unable to save settings.")
-                     : QStringLiteral("Einstellungen konnten nicht gespeichert werden.");
+    return texts.LoadText(kSettingsSaveFailedText);
 }
 
 QString settingsUnreadableMessage(const TextCatalogue& texts, const QString& path)
@@ -395,10 +398,11 @@ void showSettingsUnreadable(QWidget* parent, const TextCatalogue& texts, const Q
     box->show();
 }
 
-void showSettingsSaveFailed(QWidget* parent, bool englishUi)
+void showSettingsSaveFailed(QWidget* parent, const TextCatalogue& texts, const QString& reason)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillbox"), settingsSaveFailedMessage(englishUi),
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillbox"), settingsSaveFailedMessage(texts),
                     QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("settingsSaveFailed"));
+    box.setInformativeText(reason);
     box.exec();
 }

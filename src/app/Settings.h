@@ -24,6 +24,7 @@
 
 class IniFile;
 class TextCatalogue;
+struct SaveError;
 class QWidget;
 
 /// The controls and variables the settings feed, named as in the window.
@@ -137,12 +138,13 @@ void writeSettings(IniFile& ini, const SettingsTarget& window, const FarewellMem
 /// then unchanged. A file that is there but cannot be read is never written
 /// (its contents would be lost), nor one that may not be written.
 bool saveSettings(const QString& path, const SettingsTarget& window, const FarewellMemo& memo,
-                  QString* error = nullptr);
+                  QString* error = nullptr, SaveError* cause = nullptr);
 
 /// The message of a failed save, in the interface's language.
-QString settingsSaveFailedMessage(bool englishUi);
-/// Shows that message in a box with an OK button and waits for it.
-void showSettingsSaveFailed(QWidget* parent, bool englishUi);
+QString settingsSaveFailedMessage(const TextCatalogue& texts);
+/// Shows that message in a box with an OK button and waits for it; `reason`
+/// (why it failed, in the same language) below it.
+void showSettingsSaveFailed(QWidget* parent, const TextCatalogue& texts, const QString& reason);
 /// The one line said at start-up when the settings file at `path` is there
 /// but could not be read, in the interface's language.
 QString settingsUnreadableMessage(const TextCatalogue& texts, const QString& path);

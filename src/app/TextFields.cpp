@@ -45,10 +45,10 @@ size_t fieldLineCount(const QPlainTextEdit* field)
     return CountShownLines(fieldText(field));
 }
 
-bool saveTextLines(const QString& path, const std::vector<std::string>& lines, QString* error)
+bool saveTextLines(const QString& path, const std::vector<std::string>& lines, QString* error, SaveError* cause)
 {
     const std::string bytes = LinesWithCrLf(lines);
-    return writeFileAtomically(path, QByteArray(bytes.data(), qsizetype(bytes.size())), error);
+    return writeFileAtomically(path, QByteArray(bytes.data(), qsizetype(bytes.size())), error, {}, cause);
 }
 
 bool printTextLines(QPrinter& printer, const std::vector<std::string>& lines, QString* error)

@@ -11,6 +11,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPrinter;
 class QWidget;
+struct SaveError;
 
 /// The field's text in Windows-1252, no-break spaces kept (characters the
 /// code page lacks become '?').
@@ -24,8 +25,10 @@ size_t fieldLineCount(const QPlainTextEdit* field);
 
 /// Saves the lines as a text file: Windows-1252, each line ended by CR LF.
 /// The file is replaced all at once, so a save that fails leaves an older
-/// file as it was. False, with the reason in `error`, when it failed.
-bool saveTextLines(const QString& path, const std::vector<std::string>& lines, QString* error);
+/// file as it was. False, with the reason in `error` and its parts in
+/// `cause`, when it failed.
+bool saveTextLines(const QString& path, const std::vector<std::string>& lines, QString* error,
+                   SaveError* cause = nullptr);
 
 /// Prints the lines on `printer` in a Courier font of 12 points, one printed
 /// line for each line, beginning a new page when the next line no longer

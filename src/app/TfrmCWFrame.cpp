@@ -2,6 +2,7 @@
 // help, About, hints and the language switch.
 
 #include "app/HelpWindow.h"
+#include "app/SaveErrorText.h"
 #include "app/Settings.h"
 #include "app/TfrmCW.h"
 #include "app/TfrmCWSettings.h"
@@ -387,8 +388,9 @@ bool TfrmCW::FormCloseQuery()
         if (!completed)
             return true;   // stopped or closed meanwhile: leave without saving
         // A file that could not be read is left as it is; the start-up said so.
-        if (!settingsUnreadable && !saveSettings(settingsPath, settings, memo))
-            showSettingsSaveFailed(this, texts.englishUi);
+        SaveError cause;
+        if (!settingsUnreadable && !saveSettings(settingsPath, settings, memo, nullptr, &cause))
+            showSettingsSaveFailed(this, texts, saveErrorReason(cause, [this](uint16_t n) { return LoadText(n); }));
     }
 
     engine_.ftmTimer.setEnabled(false);

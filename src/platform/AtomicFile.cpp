@@ -80,11 +80,24 @@ QString temporaryPrefixFor(const QString& fileName)
 // Each write is checked: QSaveFile cannot be used here, as it reports a file
 // cut short by a full disk as saved, and its temporary names are not ours to
 // recognise after a crash.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, const SaveStepProbe& probe)
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, const SaveStepProbe& probe,
+                         SaveError* cause)
 {
-    auto fail = [error](const char* what, int code) {
+    using Step = SaveError::Step;
+    auto fail = [error, cause](Step failed, int code) {
+        const char* what = "";
+        switch (failed) {
+        case Step::FileReadOnly: what = "the file may not be written"; break;
+        case Step::CreateInFolder: what = "cannot create a file in the folder"; break;
+        case Step::WriteFile: what = "cannot write the file"; break;
+        case Step::ReplaceFile: what = "cannot replace the file"; break;
+        case Step::None:
+        case Step::FileUnreadable: break;
+        }
         if (error)
             *error = QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
+        if (cause)
+            *cause = SaveError{failed, code};
         return false;
     };
     auto step = [&probe](SaveStep s) {
@@ -107,7 +120,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     struct stat old {};
     const bool exists = ::stat(finalName.constData(), &old) == 0;
     if (exists && ((old.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, finalName.constData(), W_OK, AT_EACCESS) != 0))
-        return fail("the file may not be written", EACCES);
+        return fail(Step::FileReadOnly, EACCES);
 
     const QByteArray prefix = QFile::encodeName(temporaryPrefixFor(targetInfo.fileName()));
     removeStrayTemporaries(folder, prefix);
@@ -115,14 +128,14 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     QByteArray tempName = folder + '/' + prefix + QByteArray(kRandomLength, 'X');
     const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
     if (fd < 0)
-        return fail("cannot create a file in the folder", errno);
+        return fail(Step::CreateInFolder, errno);
     step(SaveStep::TemporaryCreated);
 
-    auto abandon = [&](const char* what) {
+    auto abandon = [&](Step failed) {
         const int code = errno;
         ::close(fd);
         ::unlink(tempName.constData());
-        return fail(what, code);
+        return fail(failed, code);
     };
 
     // The new file gets the permissions of the old one; a first file those
@@ -137,23 +150,23 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 
     const qsizetype half = bytes.size() / 2;
     if (!writeAll(fd, bytes.constData(), half))
-        return abandon("cannot write the file");
+        return abandon(Step::WriteFile);
     step(SaveStep::HalfWritten);
     if (!writeAll(fd, bytes.constData() + half, bytes.size() - half))
-        return abandon("cannot write the file");
+        return abandon(Step::WriteFile);
     step(SaveStep::Written);
     if (::fsync(fd) != 0)
-        return abandon("cannot write the file");
+        return abandon(Step::WriteFile);
     if (::close(fd) != 0) {
         const int code = errno;
         ::unlink(tempName.constData());
-        return fail("cannot write the file", code);
+        return fail(Step::WriteFile, code);
     }
     step(SaveStep::Synced);
     if (::rename(tempName.constData(), finalName.constData()) != 0) {
         const int code = errno;
         ::unlink(tempName.constData());
-        return fail("cannot replace the file", code);
+        return fail(Step::ReplaceFile, code);
     }
     step(SaveStep::Renamed);
 

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 /// The steps of a save, in order, as a probe sees them.
@@ -30,12 +31,28 @@ using SaveStepProbe = std::function<void(SaveStep)>;
 /// Stray temporaries of a killed save are removed after this many seconds.
 inline constexpr int kStrayTemporaryAgeSeconds = 60;
 
+/// Why a save failed, for a message in the user's own language: what could
+/// not be done, and the system's error number.
+struct SaveError {
+    enum class Step : uint8_t {
+        None,
+        FileReadOnly,     ///< the file may not be written (made read-only)
+        FileUnreadable,   ///< the file is there but cannot be read, so it is not written over
+        CreateInFolder,   ///< no new file can be made in the file's folder
+        WriteFile,        ///< the bytes did not all reach the disk
+        ReplaceFile,      ///< the new file could not take the old one's place
+    };
+    Step step = Step::None;
+    int code = 0;   ///< errno; 0 when the step says it all
+};
+
 /// Writes `bytes` as the file at `path` (through a symbolic link to the file
 /// it names). The file keeps its permissions; a file that may not be written
 /// (no write permission, even for the superuser) is left alone. Returns
-/// false, with a one-line reason in `error`, when nothing was replaced.
+/// false, with a one-line reason in `error` and its parts in `cause`, when
+/// nothing was replaced.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
-                         const SaveStepProbe& probe = {});
+                         const SaveStepProbe& probe = {}, SaveError* cause = nullptr);
 
 /// The name pattern of the temporary files for `fileName`: the prefix that a
 /// temporary of that file starts with (".<fileName>.save-").

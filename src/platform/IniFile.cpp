@@ -174,9 +174,9 @@ QByteArray IniFile::toBytes() const
     return bytes;
 }
 
-bool IniFile::save(const QString& path, QString* error, const SaveStepProbe& probe) const
+bool IniFile::save(const QString& path, QString* error, const SaveStepProbe& probe, SaveError* cause) const
 {
-    return writeFileAtomically(path, toBytes(), error, probe);
+    return writeFileAtomically(path, toBytes(), error, probe, cause);
 }
 
 QStringList IniFile::sectionNames() const

@@ -64,8 +64,10 @@ public:
     QByteArray toBytes() const;
     /// Writes the file to `path` atomically. Returns false, with a reason in
     /// `error`, when the file could not be written; the old file is then intact.
-    /// `probe` sees every step of the save (tests stop the process there).
-    bool save(const QString& path, QString* error = nullptr, const SaveStepProbe& probe = {}) const;
+    /// `probe` sees every step of the save (tests stop the process there);
+    /// `cause` gets the parts of the reason.
+    bool save(const QString& path, QString* error = nullptr, const SaveStepProbe& probe = {},
+              SaveError* cause = nullptr) const;
 
     /// The names of the sections and of the keys of one section, as written
     /// in the file, in file order.

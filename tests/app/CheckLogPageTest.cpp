@@ -259,7 +259,12 @@ TEST_P(CheckLogSaveFailure, LeavesTheOlderFileWholeAndSaysSoInOneLine)
     EXPECT_EQ(dialogs.messageNames.last(), QStringLiteral("textSaveFailed"));
     const QString line = dialogs.messages.last();
     EXPECT_FALSE(line.contains(u'\n'));
-    EXPECT_TRUE(line.startsWith(QStringLiteral("log.txt wurde nicht gespeichert ("))) << line.toStdString();
+    // The reason in the window's language, as the rest of the line.
+    const QString reason = GetParam() == SaveFailure::DiskFull
+                               ? QStringLiteral("die Datei kann nicht geschrieben werden: die Datei wird zu groß")
+                               : QStringLiteral("im Ordner kann keine Datei angelegt werden: keine Berechtigung");
+    EXPECT_EQ(line, QStringLiteral("log.txt wurde nicht gespeichert (") + reason
+                        + QStringLiteral("); eine ältere Datei dieses Namens ist unverändert."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CheckLogSaveFailure, ::testing::Values(SaveFailure::DiskFull, SaveFailure::ReadOnlyFolder));
@@ -364,10 +369,12 @@ TEST_F(WindowTest, PrintingTheEditorPrintsItsTextAndCancellingPrintsNothing)
 
 TEST_F(WindowTest, AFailedFirstSaveSpeaksOfNoOlderFile)
 {
-    // No file of the name was there: the line says only that it was not saved.
+    // No file of the name was there: the line says only that it was not saved,
+    // and why, here in English.
     QTemporaryDir dir;
     const QString path = dir.filePath("neu.txt");
     logABigText(window->checkLog);
+    window->rbtEnglisch->setChecked(true);
     clickTab(1);
     TextDialogs dialogs{path};
     FileSizeSqueeze squeeze;   // fails the write as a full disk does
@@ -380,7 +387,5 @@ TEST_F(WindowTest, AFailedFirstSaveSpeaksOfNoOlderFile)
 
     EXPECT_FALSE(QFileInfo::exists(path));
     ASSERT_FALSE(dialogs.messages.isEmpty());
-    const QString line = dialogs.messages.last();
-    EXPECT_TRUE(line.startsWith(QStringLiteral("neu.txt wurde nicht gespeichert ("))) << line.toStdString();
-    EXPECT_FALSE(line.contains(QStringLiteral("ältere"))) << line.toStdString();
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("neu.txt was not saved (cannot write the file: the file grows too large)."));
 }

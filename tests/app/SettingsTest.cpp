@@ -1,7 +1,9 @@
 #include "support/Files.h"
 #include "app/Settings.h"
 #include "app/SettingsRecord.h"
+#include "app/TextCatalogue.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 
 #include <QAbstractButton>
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <string>
 #include <sys/resource.h>
@@ -488,37 +491,51 @@ TEST(SettingsSaveFailure, ReportsAndLosesNothingOfTheOldFile)
     tight.rlim_cur = 256;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
     QString error;
-    const bool saved = saveSettings(path, window, memo, &error);
+    SaveError cause;
+    const bool saved = saveSettings(path, window, memo, &error, &cause);
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(saved);
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(cause.step, SaveError::Step::WriteFile);
+    EXPECT_EQ(cause.code, EFBIG);
     EXPECT_EQ(readAll(path), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"Quillbox.INI"_s});
 
     // A folder that cannot be made: a file stands where it would go.
     ASSERT_TRUE(writeAll(dir.filePath(u"quillbox"_s), "not a folder"));
-    EXPECT_FALSE(saveSettings(dir.filePath(u"quillbox/Quillbox.INI"_s), window, memo));
+    EXPECT_FALSE(saveSettings(dir.filePath(u"quillbox/Quillbox.INI"_s), window, memo, nullptr, &cause));
     EXPECT_EQ(readAll(dir.filePath(u"quillbox"_s)), QByteArray("not a folder"));
+    EXPECT_EQ(cause.step, SaveError::Step::CreateInFolder);
+    EXPECT_EQ(cause.code, ENOTDIR);
 }
 
 TEST(SettingsSaveFailure, TheMessageBoxSpeaksTheInterfacesLanguage)
 {
-    EXPECT_EQ(settingsSaveFailedMessage(false), u"Einstellungen konnten nicht gespeichert werden.");
-    EXPECT_EQ(settingsSaveFailedMessage(true), u"Unable to save settings.");
-
-    for (bool english : {false, true}) {
-        QString shown;
+    struct Case {
+        uint16_t language;
+        QString text, reason;
+    };
+    const Case cases[] = {
+        {TextCatalogue::kGerman, u"Einstellungen konnten nicht gespeichert werden."_s, u"Grund"_s},
+        {TextCatalogue::kEnglish, u"Unable to save settings."_s, u"reason"_s},
+    };
+    for (const Case& c : cases) {
+        TextCatalogue texts;
+        texts.languageOffset = c.language;
+        QString shown, below;
         int buttons = 0;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             shown = box->text();
+            below = box->informativeText();
             buttons = int(box->buttons().size());
             box->button(QMessageBox::Ok)->click();
         });
-        showSettingsSaveFailed(nullptr, english);
-        EXPECT_EQ(shown, settingsSaveFailedMessage(english));
+        showSettingsSaveFailed(nullptr, texts, c.reason);
+        EXPECT_EQ(shown, c.text);
+        EXPECT_EQ(below, c.reason) << "the reason below the message";
         EXPECT_EQ(buttons, 1);
     }
 }

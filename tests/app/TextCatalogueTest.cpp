@@ -42,8 +42,10 @@ const std::set<uint16_t> kCopyCaptionNumbers = {
     2160, 2161, 2162, 2163, 2164, 2165, 2170, 2171, 2172, 2173, 2175, 2176, 2177, 2180, 2181, 2182, 2183, 2184,
 };
 const std::set<uint16_t> kCopyHintNumbers = {2110, 2125, 2130, 2140, 2145, 2160, 2161, 2165, 2170, 2180};
-// The file filters of the open and save dialogs and the failed-save line.
-const std::set<uint16_t> kTextDialogNumbers = {2070, 2071, 2072, 2073, 2074};
+// The file filters of the open and save dialogs, the failed-save lines and
+// the reasons they give.
+const std::set<uint16_t> kTextDialogNumbers = {2070, 2071, 2072, 2073, 2074, 5401, 5410, 5411, 5412, 5413, 5414,
+                                               5420, 5421, 5422, 5423, 5424, 5425, 5426, 5427, 5428};
 
 // The key-input chooser on the page "Geben" and its dialog.
 const std::set<uint16_t> kKeyInputCaptionNumbers = {4401, 4402, 4403, 4404, 4410, 4420, 4421, 4422, 4423,

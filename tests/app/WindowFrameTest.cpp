@@ -182,7 +182,7 @@ TEST_F(FrameTest, AFailedSaveSaysSoAndTheProgramStillEnds)
     path = dir.filePath(QStringLiteral("blocker/Quillbox.INI"));   // a file where the folder should be
     start();
     window->ckbSaveOnExit->setChecked(true);
-    QString shown;
+    QString shown, reason;
     answerExitDialog(true);
     QTimer::singleShot(0, [&] {
         // The message box comes after the farewell; look for it until it shows.
@@ -190,6 +190,7 @@ TEST_F(FrameTest, AFailedSaveSaysSoAndTheProgramStillEnds)
         QObject::connect(probe, &QTimer::timeout, [&, probe] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 shown = box->text();
+                reason = box->informativeText();
                 box->accept();
                 probe->deleteLater();
             }
@@ -198,6 +199,7 @@ TEST_F(FrameTest, AFailedSaveSaysSoAndTheProgramStillEnds)
     });
     EXPECT_TRUE(window->close());
     EXPECT_EQ(shown, QStringLiteral("Unable to save settings."));
+    EXPECT_EQ(reason, QStringLiteral("cannot create a file in the folder: part of the path is not a folder"));
 }
 
 TEST_F(FrameTest, HelpFollowsTheLanguageAndF1OnlyWhileTheHelpButtonIsEnabled)

@@ -191,7 +191,9 @@ TEST(SettingsGuard, TheMessagesInBothLanguages)
     texts.languageOffset = TextCatalogue::kGerman;
     EXPECT_EQ(settingsUnreadableMessage(texts, u"/q/Quillbox.INI"_s),
               u"Die Einstellungen konnten nicht gelesen werden (/q/Quillbox.INI); sie werden nicht gespeichert."_s);
-    EXPECT_EQ(settingsSaveFailedMessage(false), u"Einstellungen konnten nicht gespeichert werden."_s);
+    EXPECT_EQ(settingsSaveFailedMessage(texts), u"Einstellungen konnten nicht gespeichert werden."_s);
+    texts.languageOffset = TextCatalogue::kEnglish;
+    EXPECT_EQ(settingsSaveFailedMessage(texts), u"Unable to save settings."_s);
 }
 
 } // namespace
