@@ -1,6 +1,7 @@
 #include "app/CopyPanel.h"
 
 #include "app/ProgressView.h"
+#include "app/SaveErrorText.h"
 #include "platform/Cp1252.h"
 
 #include <QAbstractButton>
@@ -330,8 +331,8 @@ void CopyPanel::showNotes()
         case CharStatsFile::SaveFailure::NoPath: why = load_(kStatsNoPath); break;
         case CharStatsFile::SaveFailure::Unreadable: why = load_(kStatsUnreadable); break;
         case CharStatsFile::SaveFailure::ReadOnly: why = load_(kStatsReadOnly); break;
-        case CharStatsFile::SaveFailure::None:
-        case CharStatsFile::SaveFailure::WriteFailed: break;   // the system's own words
+        case CharStatsFile::SaveFailure::WriteFailed: why = saveErrorReason(file.lastCause(), load_); break;
+        case CharStatsFile::SaveFailure::None: break;
         }
         notes << load_(kStatsNotWritten).arg(why);
     }

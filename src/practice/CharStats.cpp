@@ -373,7 +373,7 @@ bool CharStatsFile::save()
     } else {
         QDir().mkpath(info.absolutePath());
         const std::string text = stats_.toText();
-        ok = writeFileAtomically(path_, QByteArray(text.data(), qsizetype(text.size())), &lastError_);
+        ok = writeFileAtomically(path_, QByteArray(text.data(), qsizetype(text.size())), &lastError_, {}, &lastCause_);
         lastFailure_ = SaveFailure::WriteFailed;
     }
     if (ok) {

@@ -13,6 +13,7 @@
 // start afresh; a file it may not write leaves the scoring working and is
 // reported once.
 
+#include "platform/AtomicFile.h"
 #include "practice/CopyScore.h"
 
 #include <QString>
@@ -105,9 +106,11 @@ public:
     bool takeFailureNotice();
     const QString& lastError() const { return lastError_; }
     /// Why the last save failed, for a text in the interface's language;
-    /// WriteFailed has the system's reason in lastError().
+    /// WriteFailed has the system's reason in lastError() and its parts in
+    /// lastCause().
     enum class SaveFailure { None, NoPath, Unreadable, ReadOnly, WriteFailed };
     SaveFailure lastFailure() const { return lastFailure_; }
+    const SaveError& lastCause() const { return lastCause_; }
 
     /// Adds a scored copy and saves. The statistics in memory are updated
     /// even when the save fails.
@@ -125,6 +128,7 @@ private:
     QString keptAside_;
     QString lastError_;
     SaveFailure lastFailure_ = SaveFailure::None;
+    SaveError lastCause_;
     CharStats stats_;
     bool failedOnce_ = false;
     bool unreadable_ = false;   // a file we could not read is never replaced

@@ -6,6 +6,7 @@
 #include "app/TextCatalogue.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
@@ -151,6 +152,18 @@ TEST_F(CopyPanelTest, AReadOnlyFileIsReportedInGerman)
     panel->btnScoreClick();
     EXPECT_EQ(panel->lblNote->text(), "Die Statistikdatei kann nicht geschrieben werden (die Datei ist "
                                       "schreibgesch\u00fctzt); die Bewertung geht weiter.");
+}
+
+TEST_F(CopyPanelTest, AFileThatCannotBeReplacedIsReportedWithItsReasonInGerman)
+{
+    texts.languageOffset = TextCatalogue::kGerman;
+    panel->applyTexts();
+    ASSERT_TRUE(QDir().mkdir(session->statsFile().path()));   // a folder where the file should be
+    session->setSentText("abc", 0);
+    panel->memCopy->setPlainText("abc");
+    panel->btnScoreClick();
+    EXPECT_EQ(panel->lblNote->text(), "Die Statistikdatei kann nicht geschrieben werden (die Datei kann nicht "
+                                      "ersetzt werden: an ihrer Stelle steht ein Ordner); die Bewertung geht weiter.");
 }
 
 // The question before clearing speaks the interface's language, its buttons too.
