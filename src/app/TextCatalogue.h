@@ -50,7 +50,7 @@ public:
     /// then set by the language switch.
     uint16_t languageOffset = kGerman;
     /// True when languageOffset is above 0. Chooses the few texts that are not
-    /// in the catalogue (exit dialog, save message, read-along, lesson label).
+    /// in the catalogue (exit dialog, read-along, lesson label).
     /// Set by ApplyLanguage.
     bool englishUi = false;
 
