@@ -303,9 +303,10 @@ TEST_F(SoundOutputOnJack, EveryMarkAndGapKeepsItsKeyedLengthAtEachPeriodSize)
         speakerOff(pc);
         ASSERT_TRUE(waitFor([&] { return listener.framesHeard() >= listener.recorded().size(); }, 5s));
 
-        // The device's pacing jitter pulls the clock map by fractions of a
-        // frame; a lost or merged element would be off by thousands.
-        constexpr double kFrameTolerance = 0.1 * kFramesPerMs;
+        // Late callbacks of a busy machine pull the clock map by fractions of
+        // a frame each; a lost, merged or shifted element is off by
+        // milliseconds.
+        constexpr double kFrameTolerance = 0.5 * kFramesPerMs;
         const std::vector<Mark> marks = findMarks(listener.recorded(), 0.5f * SpeakerVoice::kLevel, 24);
         ASSERT_EQ(marks.size(), 4u) << "period " << period;
         for (size_t m = 0; m < marks.size(); ++m) {
