@@ -2,6 +2,7 @@
 // what a run tells it, its settings section and the last run as a WAV file.
 
 #include "app/CopyPanel.h"
+#include "app/SaveErrorText.h"
 #include "app/TfrmCW.h"
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
@@ -157,8 +158,14 @@ void TfrmCW::btnSaveWavClick(const QString& chosenPath)
         path = dialog.selectedFiles().first();
     }
     wavFolder = QFileInfo(path).absolutePath();
-    if (auto error = SaveRecordingAsWav(*runRecorder->lastRun(), QFile::encodeName(path).toStdString()))
-        QMessageBox::warning(this, windowTitle(), LoadText(kWavFailed).arg(QString::fromLocal8Bit(error->c_str())));
+    SaveError cause;
+    if (auto error = SaveRecordingAsWav(*runRecorder->lastRun(), QFile::encodeName(path).toStdString(), &cause)) {
+        // The reason in the window's language where the failed step is known.
+        const QString reason = cause.step != SaveError::Step::None
+                                   ? saveErrorReason(cause, [this](uint16_t n) { return LoadText(n); })
+                                   : QString::fromLocal8Bit(error->c_str());
+        QMessageBox::warning(this, windowTitle(), LoadText(kWavFailed).arg(reason));
+    }
 }
 
 void TfrmCW::readCopySettings(const IniFile& ini)

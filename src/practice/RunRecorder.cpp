@@ -122,7 +122,8 @@ std::vector<float> RenderRecording(const RunRecording& recording, TimeMs tailMs)
     return out;
 }
 
-std::optional<std::string> SaveRecordingAsWav(const RunRecording& recording, const std::string& path)
+std::optional<std::string> SaveRecordingAsWav(const RunRecording& recording, const std::string& path,
+                                              SaveError* cause)
 {
     // Block by block into the file: a long run needs no more memory than a
     // block of it.
@@ -131,8 +132,13 @@ std::optional<std::string> SaveRecordingAsWav(const RunRecording& recording, con
     WavStreamWriter writer(path);
     if (!WavStreamWriter::fits(uint64_t(frames.count())))
         return "the run is too long for a WAV file";
-    if (auto error = writer.open(uint64_t(frames.count())))
+    auto failed = [&writer, cause](std::optional<std::string> error) {
+        if (cause)
+            *cause = writer.lastError();
         return error;
+    };
+    if (auto error = writer.open(uint64_t(frames.count())))
+        return failed(error);
     constexpr int64_t kBlockFrames = 48000;
     std::vector<float> block;
     for (int64_t done = 0; done < frames.count(); done += kBlockFrames) {
@@ -140,8 +146,10 @@ std::optional<std::string> SaveRecordingAsWav(const RunRecording& recording, con
         sink.render(Frames(std::min(kBlockFrames, frames.count() - done)), block);
         if (auto error = writer.write(block.data(), block.size())) {
             writer.abandon();
-            return error;
+            return failed(error);
         }
     }
-    return writer.finish();
+    if (auto error = writer.finish())
+        return failed(error);
+    return std::nullopt;
 }

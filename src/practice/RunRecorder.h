@@ -10,6 +10,7 @@
 // written again at the start's time stamp, and then holds the run's own
 // writes.
 
+#include "platform/AtomicFile.h"
 #include "platform/audio/ChipWrite.h"
 
 #include <array>
@@ -77,5 +78,7 @@ inline constexpr TimeMs kRecordingTailMs = 300;
 std::vector<float> RenderRecording(const RunRecording& recording, TimeMs tailMs = kRecordingTailMs);
 
 /// Renders the recording into a WAV file (written under a temporary name and
-/// renamed when complete). An error text when that failed.
-std::optional<std::string> SaveRecordingAsWav(const RunRecording& recording, const std::string& path);
+/// renamed when complete). An error text when that failed; `cause` then says
+/// which step failed and why, for a message in the user's language.
+std::optional<std::string> SaveRecordingAsWav(const RunRecording& recording, const std::string& path,
+                                              SaveError* cause = nullptr);

@@ -3,6 +3,7 @@
 // page; the last run saved as WAV through the program's own recorder; the
 // settings section of the typed copy.
 
+#include "TextDialogSupport.h"
 #include "WindowTestSupport.h"
 
 #include "app/CopyPanel.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTimer>
 #include <QTabBar>
 #include <QLabel>
@@ -344,6 +346,31 @@ TEST_F(WindowCopyWav, TheLastRunIsSavedAsItWasHeard)
     endCharacter();
     const std::string sent = QString::fromLatin1(window.copySession().sentText()).simplified().toStdString();
     EXPECT_EQ(decoded, "[KA] " + sent + " [AR]");
+}
+
+TEST_F(WindowCopyWav, AFailedSaveSaysWhyInTheWindowsLanguage)
+{
+    oneSecondOfE(window);
+    window.show();
+    QTest::mouseClick(window.btnStart, Qt::LeftButton);
+    ASSERT_TRUE(recorder.lastRun());
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("no such folder/run.wav");
+    struct Case {
+        QRadioButton* language;
+        QString message;
+    };
+    for (const Case& c : {Case{window.rbtDeutsch, "Die WAV-Datei konnte nicht gespeichert werden: im Ordner kann "
+                                                  "keine Datei angelegt werden: der Ordner ist nicht vorhanden"},
+                          Case{window.rbtEnglisch, "The WAV file could not be saved: cannot create a file in the "
+                                                   "folder: the folder does not exist"}}) {
+        c.language->click();
+        TextDialogs dialogs;
+        auto answerer = dialogs.start();
+        window.btnSaveWavClick(missing);
+        EXPECT_EQ(dialogs.messages, QStringList{c.message});
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 TEST_F(WindowCopyWav, AKeyedRunPlayedBackIsSavedToo)

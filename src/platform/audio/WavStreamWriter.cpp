@@ -53,10 +53,16 @@ WavStreamWriter::~WavStreamWriter()
         abandon();
 }
 
-std::optional<std::string> WavStreamWriter::failure(int error)
+std::optional<std::string> WavStreamWriter::cannot(SaveError::Step step, int error)
+{
+    lastError_ = SaveError{step, error};
+    return "cannot write " + target_ + ": " + std::strerror(error);
+}
+
+std::optional<std::string> WavStreamWriter::failure(int error, SaveError::Step step)
 {
     abandon();
-    return "cannot write " + target_ + ": " + std::strerror(error);
+    return cannot(step, error);
 }
 
 std::optional<std::string> WavStreamWriter::writeFirstHeader(uint64_t expectedFrames)
@@ -75,7 +81,7 @@ std::optional<std::string> WavStreamWriter::open(uint64_t expectedFrames)
     if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         file_ = std::fopen(target_.c_str(), "wb");
         if (!file_)
-            return "cannot write " + target_ + ": " + std::strerror(errno);
+            return cannot(SaveError::Step::WriteFile, errno);
         direct_ = true;
         return writeFirstHeader(expectedFrames);
     }
@@ -87,7 +93,7 @@ std::optional<std::string> WavStreamWriter::open(uint64_t expectedFrames)
     buf.push_back('\0');
     int fd = mkostemp(buf.data(), O_CLOEXEC);
     if (fd < 0)
-        return "cannot write " + target_ + ": " + std::strerror(errno);
+        return cannot(SaveError::Step::CreateInFolder, errno);
     tempPath_ = buf.data();
     // The file gets the permissions a new file of the user's would get.
     mode_t mask = umask(0);
@@ -141,7 +147,7 @@ std::optional<std::string> WavStreamWriter::finish()
         file_ = nullptr;
         finished_ = true;
         if (std::fclose(f) != 0)
-            return "cannot write " + target_ + ": " + std::strerror(errno);
+            return cannot(SaveError::Step::WriteFile, errno);
         return std::nullopt;
     }
     uint8_t h[44];
@@ -156,7 +162,7 @@ std::optional<std::string> WavStreamWriter::finish()
         return failure(errno);
     step(RenderFileStep::Synced);
     if (std::rename(tempPath_.c_str(), target_.c_str()) != 0)
-        return failure(errno);
+        return failure(errno, SaveError::Step::ReplaceFile);
     finished_ = true;
     step(RenderFileStep::Renamed);
     return std::nullopt;

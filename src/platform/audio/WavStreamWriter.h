@@ -8,6 +8,8 @@
 // target: the file appears complete or not at all. A render that would pass
 // the 4 GB the format's 32-bit sizes can describe is refused.
 
+#include "platform/AtomicFile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -58,9 +60,13 @@ public:
     /// The temporary file's path once open() succeeded.
     const std::string& temporaryPath() const { return tempPath_; }
     uint64_t framesWritten() const { return dataBytes_ / 2; }
+    /// What failed last, for a message in the user's language (Step::None
+    /// when nothing failed, or for the 4 GB limit, which the text says).
+    const SaveError& lastError() const { return lastError_; }
 
 private:
-    std::optional<std::string> failure(int error);
+    std::optional<std::string> failure(int error, SaveError::Step step = SaveError::Step::WriteFile);
+    std::optional<std::string> cannot(SaveError::Step step, int error);
     /// The header for the expected length, written at the start of the file.
     std::optional<std::string> writeFirstHeader(uint64_t expectedFrames);
     void step(RenderFileStep s)
@@ -78,4 +84,5 @@ private:
     bool direct_ = false;         // writing straight into a target that is no regular file
     std::vector<uint8_t> buffer_;
     std::function<void(RenderFileStep)> probe_;
+    SaveError lastError_;
 };
