@@ -33,14 +33,12 @@ uint32_t ShownLineCounter::blockLines(const QTextBlock& block)
     const bool plain = std::none_of(text.begin(), text.end(), isLineEndInBlock);
     if (plain && size_t(text.size()) <= kShownLineChars)
         return 1;
-    // As the field's plain text has it: line ends, and blanks for the
-    // no-break spaces.
+    // As the field's text is saved: line ends, and the no-break spaces kept
+    // (the field does not break a line at them either).
     QString paragraph = text;
     for (QChar& c : paragraph) {
         if (isLineEndInBlock(c))
             c = u'\n';
-        else if (c == QChar::Nbsp)
-            c = u' ';
     }
     return uint32_t(CountShownLines(cp1252::encodeToString(paragraph) + '\n'));
 }

@@ -4,8 +4,7 @@
 
 #include "WindowTestSupport.h"
 
-#include "platform/Cp1252.h"
-#include "practice/TextLines.h"
+#include "app/TextFields.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -39,19 +38,23 @@ TEST_F(WindowTest, TheFieldsWrapWhereTheProgramBreaksTheirLines)
         QPlainTextEdit* field = page == 1 ? window->memKontrolle : window->memEdit;
         for (int t = 0; t < 120; ++t) {
             // Words of 1..12 letters, and in every third text some longer
-            // than a line; mostly single blanks, now and then two or three.
+            // than a line; mostly single blanks, now and then two or three,
+            // and now and then a no-break space, which joins two words.
             QString text;
             const int words = 1 + int(random() % 40);
             for (int w = 0; w < words; ++w) {
                 const int length = 1 + int(random() % (t % 3 == 0 ? 60 : 12));
                 text += QString(length, QChar(char16_t(u'a' + random() % 26)));
-                text += QString(1 + (random() % 5 == 0 ? int(random() % 3) : 0), u' ');
+                if (random() % 6 == 0)
+                    text += QChar::Nbsp;
+                else
+                    text += QString(1 + (random() % 5 == 0 ? int(random() % 3) : 0), u' ');
                 if (random() % 10 == 0)
                     text += u'\n';
             }
             field->setPlainText(text);
             QApplication::processEvents();
-            ASSERT_EQ(shownLineCount(field), int(CountShownLines(cp1252::encodeToString(text))))
+            ASSERT_EQ(shownLineCount(field), int(fieldLineCount(field)))
                 << "page " << page << ": [" << text.toStdString() << "]";
         }
     }
@@ -63,7 +66,7 @@ TEST_F(WindowTest, TheEditorsLineCountFollowsEveryKindOfEdit)
     // every edit it must be the count of the whole text as it is saved.
     clickTab(2);
     QPlainTextEdit* field = window->memEdit;
-    const auto wholeCount = [&] { return QString::number(CountShownLines(cp1252::encodeToString(field->toPlainText()))); };
+    const auto wholeCount = [&] { return QString::number(fieldLineCount(field)); };
     const QString pieces[] = {QStringLiteral("cq "), QStringLiteral("\n"), QString(50, u'x'), QStringLiteral(" de "),
                               QString(QChar::Nbsp), QString(QChar::LineSeparator), QStringLiteral("a\nb\n\n"),
                               QStringLiteral("\U0001F600"), QString(30, u'y') + QStringLiteral(" ") + QString(30, u'z')};
