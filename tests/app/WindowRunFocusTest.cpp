@@ -33,7 +33,7 @@ TEST_F(WindowRunFocusTest, TheEndOfARunGivesTheFocusBackUnlessTheUserMovedIt)
         QWidget* focusFirst;
         std::function<void()> start;       // returns when the run or the character has ended
         std::function<void()> duringRun;   // what the user does meanwhile (may be empty)
-        QWidget* focusAfter;
+        QWidget* focusAfter;               // none: where the lock put it
     };
     const Case cases[] = {
         // Return presses Start, the default button; the lock disables the tab strip.
@@ -51,6 +51,13 @@ TEST_F(WindowRunFocusTest, TheEndOfARunGivesTheFocusBackUnlessTheUserMovedIt)
         {"the speed field chosen during the run", w.tabTabSet,
          [&] { QTest::keyClick(w.tabTabSet, Qt::Key_Return); },
          [&] { w.spnBpm->setFocus(Qt::MouseFocusReason); }, w.spnBpm},
+        // The lock put the focus into a field, and the user took it up there.
+        {"the field the lock chose, clicked during the run", w.tabTabSet,
+         [&] { QTest::keyClick(w.tabTabSet, Qt::Key_Return); },
+         [&] { QTest::mouseClick(w.focusWidget(), Qt::LeftButton); }, nullptr},
+        {"the field the lock chose, stepped during the run", w.tabTabSet,
+         [&] { QTest::keyClick(w.tabTabSet, Qt::Key_Return); },
+         [&] { QTest::keyClick(w.focusWidget(), Qt::Key_Up); }, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -66,9 +73,10 @@ TEST_F(WindowRunFocusTest, TheEndOfARunGivesTheFocusBackUnlessTheUserMovedIt)
         ASSERT_EQ(w.runState, RunState::Idle);
         EXPECT_NE(focusDuringRun, c.focusFirst) << "the lock took the focus";
         QWidget* focus = w.focusWidget();
+        QWidget* expected = c.focusAfter ? c.focusAfter : focusDuringRun;
         // A spin-slider field takes the focus into its edit line.
-        while (focus && focus != c.focusAfter && focus->parentWidget() != &w)
+        while (focus && focus != expected && focus->parentWidget() != &w)
             focus = focus->parentWidget();
-        EXPECT_EQ(focus, c.focusAfter) << (w.focusWidget() ? w.focusWidget()->objectName().toStdString() : "none");
+        EXPECT_EQ(focus, expected) << (w.focusWidget() ? w.focusWidget()->objectName().toStdString() : "none");
     }
 }
