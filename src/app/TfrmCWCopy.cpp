@@ -35,6 +35,7 @@ constexpr uint16_t kWavTitle = 2181;
 constexpr uint16_t kWavFilter = 2182;
 constexpr uint16_t kNoRunToSave = 2183;
 constexpr uint16_t kWavFailed = 2184;
+constexpr uint16_t kWavTooLong = 2185;
 
 // The section of the settings file, after the designed ones.
 constexpr char16_t kSection[] = u"Abschrift";
@@ -160,10 +161,11 @@ void TfrmCW::btnSaveWavClick(const QString& chosenPath)
     wavFolder = QFileInfo(path).absolutePath();
     SaveError cause;
     if (auto error = SaveRecordingAsWav(*runRecorder->lastRun(), QFile::encodeName(path).toStdString(), &cause)) {
-        // The reason in the window's language where the failed step is known.
+        // The reason in the window's language; a failure without a failed
+        // step is the 4 GB limit of the format.
         const QString reason = cause.step != SaveError::Step::None
                                    ? saveErrorReason(cause, [this](uint16_t n) { return LoadText(n); })
-                                   : QString::fromLocal8Bit(error->c_str());
+                                   : LoadText(kWavTooLong);
         QMessageBox::warning(this, windowTitle(), LoadText(kWavFailed).arg(reason));
     }
 }

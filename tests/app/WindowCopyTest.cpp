@@ -373,6 +373,32 @@ TEST_F(WindowCopyWav, AFailedSaveSaysWhyInTheWindowsLanguage)
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
+TEST_F(WindowCopyWav, ARunTooLongForAWavFileIsToldInTheWindowsLanguage)
+{
+    // A run left paused overnight: its recording spans the whole time, more
+    // than a WAV file's 4 GB hold.
+    constexpr TimeMs kTwentyHoursMs = 20LL * 3600 * 1000;
+    recorder.begin(timers.nowMs());
+    recorder.end(timers.nowMs() + kTwentyHoursMs);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("run.wav");
+    struct Case {
+        QRadioButton* language;
+        QString message;
+    };
+    for (const Case& c : {Case{window.rbtDeutsch, "Die WAV-Datei konnte nicht gespeichert werden: der Durchgang ist "
+                                                  "zu lang für eine WAV-Datei"},
+                          Case{window.rbtEnglisch, "The WAV file could not be saved: the run is too long for a WAV "
+                                                   "file"}}) {
+        c.language->click();
+        TextDialogs dialogs;
+        auto answerer = dialogs.start();
+        window.btnSaveWavClick(path);
+        EXPECT_EQ(dialogs.messages, QStringList{c.message});
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
 TEST_F(WindowCopyWav, AKeyedRunPlayedBackIsSavedToo)
 {
     window.frameMarks.ready = true;
