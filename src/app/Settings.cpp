@@ -403,6 +403,13 @@ void showSettingsSaveFailed(QWidget* parent, const TextCatalogue& texts, const Q
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillbox"), settingsSaveFailedMessage(texts),
                     QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("settingsSaveFailed"));
-    box.setInformativeText(reason);
+    // The reason is written as a part of a sentence ("... nicht gespeichert
+    // (reason)"); under the message it stands as a sentence of its own.
+    QString sentence = reason;
+    if (!sentence.isEmpty()) {
+        sentence[0] = sentence[0].toUpper();
+        sentence += u'.';
+    }
+    box.setInformativeText(sentence);
     box.exec();
 }

@@ -514,11 +514,15 @@ TEST(SettingsSaveFailure, TheMessageBoxSpeaksTheInterfacesLanguage)
 {
     struct Case {
         uint16_t language;
-        QString text, reason;
+        QString text, reason, below;
     };
+    // The reason, a part of a sentence elsewhere, is a sentence of its own here.
     const Case cases[] = {
-        {TextCatalogue::kGerman, u"Einstellungen konnten nicht gespeichert werden."_s, u"Grund"_s},
-        {TextCatalogue::kEnglish, u"Unable to save settings."_s, u"reason"_s},
+        {TextCatalogue::kGerman, u"Einstellungen konnten nicht gespeichert werden."_s,
+         u"die Datei kann nicht geschrieben werden: der Datenträger ist voll"_s,
+         u"Die Datei kann nicht geschrieben werden: der Datenträger ist voll."_s},
+        {TextCatalogue::kEnglish, u"Unable to save settings."_s, u"the file is read-only"_s,
+         u"The file is read-only."_s},
     };
     for (const Case& c : cases) {
         TextCatalogue texts;
@@ -535,7 +539,7 @@ TEST(SettingsSaveFailure, TheMessageBoxSpeaksTheInterfacesLanguage)
         });
         showSettingsSaveFailed(nullptr, texts, c.reason);
         EXPECT_EQ(shown, c.text);
-        EXPECT_EQ(below, c.reason) << "the reason below the message";
+        EXPECT_EQ(below, c.below) << "the reason below the message";
         EXPECT_EQ(buttons, 1);
     }
 }

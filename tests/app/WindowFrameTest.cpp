@@ -199,7 +199,7 @@ TEST_F(FrameTest, AFailedSaveSaysSoAndTheProgramStillEnds)
     });
     EXPECT_TRUE(window->close());
     EXPECT_EQ(shown, QStringLiteral("Unable to save settings."));
-    EXPECT_EQ(reason, QStringLiteral("cannot create a file in the folder: part of the path is not a folder"));
+    EXPECT_EQ(reason, QStringLiteral("Cannot create a file in the folder: part of the path is not a folder."));
 }
 
 TEST_F(FrameTest, HelpFollowsTheLanguageAndF1OnlyWhileTheHelpButtonIsEnabled)
