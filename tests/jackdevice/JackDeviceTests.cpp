@@ -122,16 +122,26 @@ class Listener {
 public:
     explicit Listener(size_t recordFrames = 0) : recorded_(recordFrames)
     {
-        client_ = jack_client_open("listener", JackNoStartServer, nullptr);
-        if (!client_)
+        jack_status_t status{};
+        client_ = jack_client_open("listener", JackNoStartServer, &status);
+        if (!client_) {
+            problem_ = "the listener did not join the server (status " + std::to_string(int(status)) + ")";
             return;
+        }
         in_ = jack_port_register(client_, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         jack_set_process_callback(client_, &Listener::process, this);
         jack_set_xrun_callback(client_, &Listener::onXrun, this);
-        jack_activate(client_);
+        if (!in_ || jack_activate(client_) != 0) {
+            problem_ = "the listener's port did not start";
+            return;
+        }
         const char** ours = jack_get_ports(client_, "^Quillbox", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
-        if (ours && ours[0])
-            connected_ = jack_connect(client_, ours[0], jack_port_name(in_)) == 0;
+        if (!ours || !ours[0])
+            problem_ = "the server has no output port of the program";
+        else if (jack_connect(client_, ours[0], jack_port_name(in_)) != 0)
+            problem_ = std::string("the listener could not connect to ") + ours[0];
+        else
+            connected_ = true;
         jack_free(ours);
     }
     ~Listener()
@@ -140,6 +150,8 @@ public:
             jack_client_close(client_);
     }
     bool connected() const { return connected_; }
+    /// Why it is not connected.
+    const std::string& problem() const { return problem_; }
     float peak() const { return peak_.load(); }
     size_t framesHeard() const { return heard_.load(); }
     /// Cycles the server missed while this listener was connected.
@@ -174,6 +186,7 @@ private:
     jack_port_t* in_ = nullptr;
     std::atomic<int> xruns_{0};
     bool connected_ = false;
+    std::string problem_;
     std::atomic<float> peak_{0.0f};
     std::vector<float> recorded_;
     std::atomic<size_t> heard_{0};
@@ -219,15 +232,17 @@ protected:
     }
 
     // A tone of the PC speaker from now on: heard by a listener?
-    static bool toneIsHeard(EmulatedPc& pc)
+    static ::testing::AssertionResult toneIsHeard(EmulatedPc& pc)
     {
         Listener listener;
         if (!listener.connected())
-            return false;
+            return ::testing::AssertionFailure() << listener.problem();
         speakerOn(pc, 1791);
         const bool heard = waitFor([&] { return listener.peak() > 0.5f * SpeakerVoice::kLevel; }, 3s);
         speakerOff(pc);
-        return heard;
+        if (!heard)
+            return ::testing::AssertionFailure() << "no tone within 3 s, peak " << listener.peak();
+        return ::testing::AssertionSuccess();
     }
 
     std::unique_ptr<JackServer> server_;
@@ -305,7 +320,7 @@ TEST_F(SoundOutputOnJack, EveryMarkAndGapKeepsItsKeyedLengthAtEachPeriodSize)
         bool clean = false;
         for (int attempt = 0; attempt < 5 && !clean; ++attempt) {
             Listener listener(2 * kOutputRateHz);
-            ASSERT_TRUE(listener.connected());
+            ASSERT_TRUE(listener.connected()) << listener.problem();
             const uint64_t underrunsBefore = out->underruns();
             const uint64_t lateBefore = out->lateWrites();
             // A few callbacks first, as the window's start-up gives them: the
