@@ -49,6 +49,13 @@ enum : uint16_t {
     kBtnSaveWav = 2180,
 };
 
+// The lower part of the copy page: the marked comparison, the worst
+// characters and the notes, one under the other.
+constexpr int kPageWidth = 399;
+constexpr int kMarkedY = 147, kMarkedHeight = 138, kMarkedMinHeight = 60;
+constexpr int kWorstY = 288, kWorstHeight = 17;
+constexpr int kNoteY = 306, kNoteHeight = 36;
+
 /// A widget of one of the panel's pages, named and placed.
 template <class W>
 W* placed(QWidget* page, const char* name, int x, int y, int width, int height)
@@ -154,15 +161,15 @@ CopyPanel::CopyPanel(CopySession& session, TextLoader load, QWidget* parent)
     bold.setBold(true);
     lblScore->setFont(bold);
 
-    memMarked = placed<QTextEdit>(copyPage, "memMarked", 0, 147, 399, 138);
+    memMarked = placed<QTextEdit>(copyPage, "memMarked", 0, kMarkedY, kPageWidth, kMarkedHeight);
     memMarked->setReadOnly(true);
     memMarked->setFont(fixed);
     memMarked->setLineWrapMode(QTextEdit::NoWrap);
     tag(memMarked, kMemMarked, false);
 
-    lblWorst = placed<QLabel>(copyPage, "lblWorst", 0, 288, 399, 17);
+    lblWorst = placed<QLabel>(copyPage, "lblWorst", 0, kWorstY, kPageWidth, kWorstHeight);
 
-    lblNote = placed<QLabel>(copyPage, "lblNote", 0, 306, 399, 36);
+    lblNote = placed<QLabel>(copyPage, "lblNote", 0, kNoteY, kPageWidth, kNoteHeight);
     lblNote->setWordWrap(true);
     lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblNote->setStyleSheet(QStringLiteral("color:#1b5e20"));
@@ -342,4 +349,11 @@ void CopyPanel::showNotes()
                                   : load_(kLessonNote).arg(session_.lastLesson()).arg(*next));
     }
     lblNote->setText(notes.join(u'\n'));
+    // A long note (the reason of a failed save, a lesson note besides) takes
+    // the lines it needs from the marked comparison above it.
+    const int extra = std::clamp(lblNote->heightForWidth(kPageWidth) - kNoteHeight, 0,
+                                 kMarkedHeight - kMarkedMinHeight);
+    memMarked->resize(kPageWidth, kMarkedHeight - extra);
+    lblWorst->move(0, kWorstY - extra);
+    lblNote->setGeometry(0, kNoteY - extra, kPageWidth, kNoteHeight + extra);
 }

@@ -164,6 +164,12 @@ TEST_F(CopyPanelTest, AFileThatCannotBeReplacedIsReportedWithItsReasonInGerman)
     panel->btnScoreClick();
     EXPECT_EQ(panel->lblNote->text(), "Die Statistikdatei kann nicht geschrieben werden (die Datei kann nicht "
                                       "ersetzt werden: an ihrer Stelle steht ein Ordner); die Bewertung geht weiter.");
+    // The whole note is shown, above the buttons and below the worst characters.
+    const QRect note = panel->lblNote->geometry();
+    EXPECT_GE(note.height(), panel->lblNote->heightForWidth(note.width()));
+    EXPECT_LT(note.bottom(), panel->btnProgress->y());
+    EXPECT_LT(panel->lblWorst->geometry().bottom(), note.top());
+    EXPECT_LT(panel->memMarked->geometry().bottom(), panel->lblWorst->y());
 }
 
 // The question before clearing speaks the interface's language, its buttons too.
