@@ -75,12 +75,14 @@ public:
 
     static bool installed() { return access("/usr/bin/jackd", X_OK) == 0; }
 
-    bool start(int period = 256)
+    bool start(int period = 256, int rate = 48000, int playbackPorts = 2)
     {
         std::string nameArg = name_;
         std::string periodArg = std::to_string(period);
-        const char* argv[]
-            = {"jackd", "-R", "-n", nameArg.c_str(), "-d", "dummy", "-r", "48000", "-p", periodArg.c_str(), nullptr};
+        std::string rateArg = std::to_string(rate);
+        std::string portsArg = std::to_string(playbackPorts);
+        const char* argv[] = {"jackd", "-R", "-n", nameArg.c_str(), "-d", "dummy", "-r", rateArg.c_str(), "-p",
+                              periodArg.c_str(), "-P", portsArg.c_str(), nullptr};
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -299,6 +301,28 @@ TEST_F(SoundOutputOnJack, ClosingRightAfterTheServerWentAwayEndsInTime)
     server_->stop();
     // Whether or not the loss was noticed yet, the close returns, cleanly.
     EXPECT_TRUE(out->shutDown(1500));
+}
+
+TEST_F(SoundOutputOnJack, AServerThatCannotBeUsedIsLeftWithOneLineThatSaysWhy)
+{
+    struct Case {
+        int rate;
+        int playbackPorts;
+        const char* reason;
+    };
+    for (const Case& c : {Case{44100, 2, "the JACK server, which runs at 44100 Hz, not 48000 Hz"},
+                          Case{48000, 0, "the JACK server, which has no playback ports"}}) {
+        server_->stop();
+        ASSERT_TRUE(server_->start(1024, c.rate, c.playbackPorts));
+        LockedNotices text;
+        std::ostream notices(&text);
+        std::unique_ptr<SoundOutput> out = OpenSoundOutput(notices);
+        EXPECT_FALSE(out->playing()) << c.reason;
+        const std::string said = text.text();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(std::string("(tried ") + c.reason), std::string::npos) << said;
+        EXPECT_TRUE(out->shutDown(1500));
+    }
 }
 
 TEST_F(SoundOutputOnJack, EveryMarkAndGapKeepsItsKeyedLengthAtEachPeriodSize)

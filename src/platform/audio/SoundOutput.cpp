@@ -257,14 +257,20 @@ std::unique_ptr<OpenStream> openJackServer(std::string& tried)
         jack_client_close(open->client);
         return nullptr;
     };
-    if (jack_get_sample_rate(client) != jack_nframes_t(kOutputRateHz))
+    if (const jack_nframes_t rate = jack_get_sample_rate(client); rate != jack_nframes_t(kOutputRateHz)) {
+        // Said in the one line, since nothing else tells a JACK user why
+        // their server stays silent.
+        tried = "the JACK server, which runs at " + std::to_string(rate) + " Hz, not "
+                + std::to_string(kOutputRateHz) + " Hz";
         return fail();
+    }
     open->port = jack_port_register(client, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput | JackPortIsTerminal, 0);
     if (!open->port)
         return fail();
     const char** speakers = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
     if (!speakers || !speakers[0]) {
         jack_free(speakers);
+        tried = "the JACK server, which has no playback ports";
         return fail();
     }
     // The device is named by the client that owns the speakers ("system").
@@ -310,14 +316,22 @@ struct Usable {
 // JACK client could never come back), then PortAudio's default device.
 std::unique_ptr<OpenStream> openDefaultDevice(std::string& tried, const Usable& usable)
 {
+    std::string triedJack;
 #ifdef QUILLBOX_WITH_JACK
     if (usable.jack)
-        if (auto open = openJackServer(tried))
+        if (auto open = openJackServer(triedJack)) {
+            tried = triedJack;
             return open;
+        }
 #endif
-    if (usable.portAudio)
-        return openPortAudioDevice(tried);
-    return nullptr;
+    tried = triedJack;
+    if (!usable.portAudio)
+        return nullptr;
+    std::string triedPortAudio;
+    std::unique_ptr<OpenStream> open = openPortAudioDevice(triedPortAudio);
+    // A JACK server that was reached but not used is named first.
+    tried = open || triedJack.empty() ? triedPortAudio : triedJack + ", then " + triedPortAudio;
+    return open;
 }
 
 class DeviceOutput final : public SoundOutput {
