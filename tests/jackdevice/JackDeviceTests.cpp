@@ -104,6 +104,10 @@ public:
             10s);
     }
 
+    /// Freezes the server (SIGSTOP), as a hung server or a debugger does; resume() lets it go on.
+    void pause() { kill(pid_, SIGSTOP); }
+    void resume() { kill(pid_, SIGCONT); }
+
     void stop()
     {
         if (pid_ <= 0)
@@ -292,6 +296,27 @@ TEST_F(SoundOutputOnJack, AServerThatGoesAwayIsLeftAndFollowedWhenItIsBack)
     EXPECT_TRUE(toneIsHeard(pc));
     EXPECT_NE(out->report().find("device lost: 1 times, back 1 times"), std::string::npos) << out->report();
     EXPECT_TRUE(out->shutDown(1500)) << "closes in time";
+}
+
+TEST_F(SoundOutputOnJack, AServerThatHungIsPlayedToAgainWhenItGoesOn)
+{
+    std::unique_ptr<SoundOutput> out = OpenSoundOutput(notices_);
+    ASSERT_TRUE(out->playing());
+    EmulatedPc pc(clock_, *out);
+
+    // A frozen server gives no callbacks, and closing its client waits for
+    // it: the close is given up after its time limit.
+    server_->pause();
+    const bool noticed = waitFor([&] { return noticeText_.text().find("went away") != std::string::npos; }, 6s);
+    server_->resume();
+    ASSERT_TRUE(noticed) << noticeText_.text();
+
+    // Once the server goes on, the close that waited for it ends, and the
+    // program's own client joins again.
+    ASSERT_TRUE(waitFor([&] { return out->playing(); }, 8s)) << noticeText_.text();
+    EXPECT_NE(out->report().find("host API: JACK\n"), std::string::npos) << out->report();
+    EXPECT_TRUE(toneIsHeard(pc));
+    EXPECT_TRUE(out->shutDown(1500)) << "nothing is left hanging";
 }
 
 TEST_F(SoundOutputOnJack, ClosingRightAfterTheServerWentAwayEndsInTime)

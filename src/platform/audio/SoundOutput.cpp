@@ -304,8 +304,7 @@ std::unique_ptr<OpenStream> openJackServer(std::string& tried)
 }
 #endif
 
-// Which libraries may still be used: one whose close hung is never touched
-// again in this process.
+// Which libraries may be tried (see DeviceOutput::closeHung).
 struct Usable {
     bool jack = true;
     bool portAudio = true;
@@ -434,10 +433,10 @@ private:
         return streams_.empty() ? 0.0 : f(*streams_.back()->core);
     }
 
-    // Closes a stream and releases its library on a helper thread; false
-    // when that did not finish within the timeout (the helper is then left
-    // to itself and that library is never touched again).
-    static bool closeBounded(std::function<void()> close)
+    // Closes a stream and releases its library on a helper thread. Null
+    // when that finished within the timeout; else the helper is left to
+    // itself and what is returned turns true if it ever finishes.
+    static std::shared_ptr<std::atomic<bool>> closeBounded(std::function<void()> close)
     {
         auto done = std::make_shared<std::atomic<bool>>(false);
         std::thread closer([close = std::move(close), done] {
@@ -448,15 +447,30 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (done->load()) {
             closer.join();
-            return true;
+            return nullptr;
         }
         closer.detach();
-        return false;
+        return done;
     }
 
-    void markUnusable(const OpenStream& stream)
+    // A close that did not finish in time. PortAudio is never touched again
+    // in this process. A JACK client's close waits for a server that hangs
+    // (stopped, frozen) and ends when the server goes on; until then nothing
+    // is tried, since anything else would only reach the same server (or
+    // PortAudio's own JACK client, which could never come back).
+    void closeHung(const OpenStream& stream, std::shared_ptr<std::atomic<bool>> pending)
     {
-        (stream.library == OpenStream::Library::Jack ? usable_.jack : usable_.portAudio) = false;
+        if (stream.library == OpenStream::Library::Jack)
+            jackClosing_ = std::move(pending);
+        else
+            usable_.portAudio = false;
+    }
+    // True while a JACK client's close still waits for its server.
+    bool jackStillClosing()
+    {
+        if (jackClosing_ && jackClosing_->load())
+            jackClosing_.reset();
+        return jackClosing_ != nullptr;
     }
 
     // The supervisor thread: watches the stream, closes a dead one, tries
@@ -490,12 +504,12 @@ private:
                 OpenStream* dead = current_;
                 current_ = nullptr;
                 lock.unlock();
-                const bool closed = closeBounded(dead->closer());
+                std::shared_ptr<std::atomic<bool>> pending = closeBounded(dead->closer());
                 lock.lock();
-                if (!closed)
-                    markUnusable(*dead);
+                if (pending)
+                    closeHung(*dead, std::move(pending));
                 // One line, saying what will happen.
-                if (usable_.any())
+                if (usable_.any() || jackClosing_)
                     notices_ << "The sound device \"" << dead->name
                              << "\" went away; Quillbox goes on without sound and tries it again every few seconds.\n";
                 else
@@ -505,7 +519,7 @@ private:
                 lastTryMs = monotonicNowMs();
                 continue;
             }
-            if (!usable_.any() || now - lastTryMs < kRetryMs)
+            if (jackStillClosing() || !usable_.any() || now - lastTryMs < kRetryMs)
                 continue;
             lastTryMs = now;
             const Usable usable = usable_;
@@ -534,11 +548,11 @@ private:
         OpenStream* last = current_;
         current_ = nullptr;
         lock.unlock();
-        const bool ok = !last || closeBounded(last->closer());
+        std::shared_ptr<std::atomic<bool>> pending = last ? closeBounded(last->closer()) : nullptr;
         lock.lock();
-        if (!ok)
-            markUnusable(*last);
-        clean_ = usable_.jack && usable_.portAudio;
+        if (pending)
+            closeHung(*last, std::move(pending));
+        clean_ = !jackStillClosing() && usable_.portAudio;
         finished_ = true;
         finishedCv_.notify_all();
     }
@@ -561,6 +575,7 @@ private:
     bool finished_ = false;
     bool clean_ = true;
     Usable usable_;
+    std::shared_ptr<std::atomic<bool>> jackClosing_;   // a JACK close that outlived its time limit
     std::thread supervisor_;
 };
 
