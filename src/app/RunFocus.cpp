@@ -16,11 +16,11 @@ void RunFocus::locked(QWidget* focusBefore, QWidget* focusAfter)
     watchHandedTo(true);
 }
 
-void RunFocus::unlocked(QWidget& window)
+void RunFocus::unlocked(QWidget* focusWhileLocked)
 {
     watchHandedTo(false);
     QPointer<QWidget> owner = owner_;
-    const bool untouched = window.focusWidget() == handedTo_.data() && !takenUp_;
+    const bool untouched = focusWhileLocked == handedTo_.data() && !takenUp_;
     owner_.clear();
     handedTo_.clear();
     if (owner && untouched && owner->isEnabled() && owner->isVisible())

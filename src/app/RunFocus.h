@@ -20,9 +20,11 @@ public:
     /// The window's focus before and after its controls were locked.
     void locked(QWidget* focusBefore, QWidget* focusAfter);
 
-    /// After `window`'s controls were unlocked: gives the focus back if the
-    /// lock moved it and nothing has moved it since.
-    void unlocked(QWidget& window);
+    /// After the window's controls were unlocked, given its focus just
+    /// before (unlocking may move it on, disabling a control that a pool
+    /// forbids): gives the focus back if the lock moved it and nothing has
+    /// moved it since.
+    void unlocked(QWidget* focusWhileLocked);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -155,6 +155,7 @@ void TfrmCW::AccountSentCharacter()
 
 void TfrmCW::FinishRun()
 {
+    QWidget* focusWhileLocked = focusWidget();
     tabTabSet->setEnabled(true);
     setTextColour(tabTabSet, false);
     engine_.sequencer.FinishSequencer();
@@ -178,7 +179,7 @@ void TfrmCW::FinishRun()
         spin->setEditorEnabled(true);
     // The set buttons that an empty pool forbids stay disabled.
     UpdateSetSelection();
-    runFocus.unlocked(*this);
+    runFocus.unlocked(focusWhileLocked);
 }
 
 // ---- Start, Pause, Continue, Stop --------------------------------------------------

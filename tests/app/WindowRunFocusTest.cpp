@@ -48,6 +48,18 @@ TEST_F(WindowRunFocusTest, TheEndOfARunGivesTheFocusBackUnlessTheUserMovedIt)
              w.rbtLektBis->setChecked(false);
          },
          {}, w.btnChr1},
+        // Unlocking disables the set buttons an empty pool forbids; the
+        // focus the lock put there moves on, and still goes back.
+        {"a listen button, the set choice forced as the window unlocks", w.tabTabSet,
+         [&] {
+             w.rbtLektBis->setChecked(true);
+             w.pools.pool1.clear();
+             timers.callAt(timers.nowMs() + 10, [&] { QTest::mouseRelease(w.gpbInfo, Qt::LeftButton); });
+             QTest::mousePress(w.btnChr1, Qt::LeftButton);
+             QTest::mouseRelease(w.btnChr1, Qt::LeftButton);
+             w.rbtLektBis->setChecked(false);
+         },
+         {}, w.btnChr1},
         {"the speed field chosen during the run", w.tabTabSet,
          [&] { QTest::keyClick(w.tabTabSet, Qt::Key_Return); },
          [&] { w.spnBpm->setFocus(Qt::MouseFocusReason); }, w.spnBpm},
