@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -26,12 +27,19 @@ TEST(RealtimeAudio, WritesAreHeardTheFixedLatencyAfterTheirStamps)
 {
     // Two minutes at ±80 ppm drift the device clock by 9.6 ms (460 frames)
     // against the system clock: far beyond the tolerance unless the sink
-    // follows the device's own time.
-    for (double ppm : {0.0, 80.0, -80.0}) {
+    // follows the device's own time, with small buffers and with the
+    // largest a sound server uses.
+    struct Case {
+        int period;
+        double ppm;
+    };
+    for (auto [period, ppm] : {Case{kBuffer, 0.0}, Case{kBuffer, 80.0}, Case{kBuffer, -80.0}, Case{8192, 80.0},
+                               Case{8192, -80.0}}) {
+        SCOPED_TRACE(::testing::Message() << period << " frames per buffer");
         RealtimeAudio core(15.0);
         ManualClock clock;
         EmulatedPc pc(clock, core);
-        SimulatedDevice device(core);
+        SimulatedDevice device(core, period);
         device.ppm = ppm;
         device.runUntil(1100);
         // The look-ahead the first callbacks measured, from the device's lead.
@@ -52,9 +60,13 @@ TEST(RealtimeAudio, WritesAreHeardTheFixedLatencyAfterTheirStamps)
         device.runUntil(1200 + 120000 + 100);
         std::vector<Mark> marks = findMarks(device.heard, 0.5f * SpeakerVoice::kLevel, 24);
         ASSERT_EQ(marks.size(), tones.size()) << ppm;
+        // The smoothed map trails a drifting clock by what it drifts in the
+        // 63 buffers the smoothing spans (0.9 ms with the largest buffers),
+        // and holds that distance.
+        const double trail = 63.0 * period * std::fabs(ppm) * 1e-6;
         for (size_t i = 0; i < marks.size(); ++i) {
             // The latency holds across two minutes of a drifting device clock.
-            EXPECT_NEAR(marks[i].startFrame, device.frameAt(double(tones[i].first) + latency), 2.0)
+            EXPECT_NEAR(marks[i].startFrame, device.frameAt(double(tones[i].first) + latency), 2.0 + trail)
                 << "tone " << i << " at " << ppm << " ppm";
             // Both edges land on whole frames of a clock that runs 80 ppm off.
             EXPECT_NEAR(marks[i].endFrame - marks[i].startFrame, 40.0 * kFramesPerMs, 1.5);

@@ -14,6 +14,9 @@ constexpr double kMapJumpFrames = 5.0 * kFramesPerMs;
 constexpr int kCallbacksToJump = 4;
 constexpr double kJumpAfterMs = 100.0;
 constexpr double kMapPullFrames = 0.5 * kFramesPerMs;
+// The fastest sample clock the map follows without a jump, whatever the
+// buffer size: large buffers come seldom, so each may pull further.
+constexpr double kMapFollowsPpm = 300.0;
 
 // When the measured lead asks for more look-ahead, it grows by this much more
 // than asked, so that the jitter of later callbacks does not make it creep.
@@ -84,8 +87,9 @@ void RealtimeAudio::renderCallback(float* out, int frames, double nowMs, double 
         offCallbacks_ = 0;
         // A late callback pulls the map by no more than a drifting sample
         // clock ever needs, so that it moves no edge by more than a fraction
-        // of a frame.
-        frameAtZero_ += std::clamp(estimate - frameAtZero_, -kMapPullFrames, kMapPullFrames) * kMapSmoothing;
+        // of a frame (a few frames with the largest buffers).
+        const double pull = std::max(kMapPullFrames, double(frames) * kMapFollowsPpm * 1e-6 / kMapSmoothing);
+        frameAtZero_ += std::clamp(estimate - frameAtZero_, -pull, pull) * kMapSmoothing;
     }
     measureLead(frames, nowMs);
 
