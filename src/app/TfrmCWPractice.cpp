@@ -177,8 +177,11 @@ void TfrmCW::FinishRun()
         setTextColour(w, false);
     for (TSpinSliderEdit* spin : spinEdits())
         spin->setEditorEnabled(true);
-    // The set buttons that an empty pool forbids stay disabled.
-    UpdateSetSelection();
+    // The set buttons that an empty pool forbids stay disabled. Before the
+    // first run has built the sets (a listen button right after the start)
+    // they are not known yet, and the user's choice stays as it is.
+    if (!pools.pool1.empty() || !pools.pool2.empty())
+        UpdateSetSelection();
     runFocus.unlocked(focusWhileLocked);
 }
 

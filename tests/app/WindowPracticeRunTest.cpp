@@ -264,6 +264,22 @@ TEST_F(WindowPracticeRunTest, AListenButtonKeysItsCharacterWhileHeldAndCountsNot
     }
 }
 
+TEST_F(WindowPracticeRunTest, AListenButtonBeforeTheFirstRunLeavesTheSetChoiceAsItWas)
+{
+    window->spnLekt->setValue(1);
+    window->rbtLektBis->setChecked(true);
+    window->rbtGemischt->setChecked(true);
+    window->pools = CharacterPools();   // as after the start: no run has built the sets yet
+    begin();
+    timers.callAt(start_ + 10, [this] { QTest::mouseRelease(window->gpbInfo, Qt::LeftButton); });
+    QTest::mousePress(window->btnChr1, Qt::LeftButton);
+    QTest::mouseRelease(window->btnChr1, Qt::LeftButton);
+    ASSERT_FALSE(edges().empty()) << "the character was keyed";
+    EXPECT_TRUE(window->rbtGemischt->isChecked());
+    for (QRadioButton* b : {window->rbtMenge1, window->rbtMenge2, window->rbtGetrennt, window->rbtGemischt})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+}
+
 TEST_F(WindowPracticeRunTest, ClosingTheWindowDuringARunEndsTheRunWithTheProgram)
 {
     window->ckbSaveOnExit->setChecked(false);
