@@ -239,7 +239,11 @@ void TfrmCW::btnEdiAnpassClick()
             cancelled = true;
             break;
         }
-        const std::string adjusted = AdjustLine(lines[i]);
+        // A no-break space parts words as a blank does; adjusting would
+        // drop it as a character of no Morse code and join them.
+        std::string line = lines[i];
+        std::replace(line.begin(), line.end(), '\xA0', ' ');
+        const std::string adjusted = AdjustLine(line);
         if (!adjusted.empty())
             editorLineList.append(cp1252::decode(std::string_view(adjusted)));
         if (i % 50 == 0) {

@@ -343,12 +343,15 @@ TEST_F(EditorPageTest, AnUnreadableFileLeavesTheTextAndUnlocksTheWindow)
 
 TEST_F(EditorPageTest, AdjustRewritesEveryLineForKeying)
 {
-    window->memEdit->setPlainText(QStringLiteral("a=b;c_d\n\n(((\nHallo, wie geht's? -- Gut!\naaaa    bbbb"));
+    // A no-break space (as a loaded file may hold it) parts two words as a
+    // blank does.
+    window->memEdit->setPlainText(QStringLiteral("a=b;c_d\n\n(((\nHallo, wie geht's? -- Gut!\naaaa    bbbb\n"
+                                                 "10\u00A0km, z.\u00A0B."));
     clickTab(2);
     window->btnEdiAnpass->click();
     EXPECT_EQ(window->memEdit->toPlainText(),
-              QStringLiteral("a = b, c = d\nHallo,  wie gehts?  =  =  Gut. \naa  bb"));
-    EXPECT_EQ(window->lblZlZahl->text(), QStringLiteral("3"));
+              QStringLiteral("a = b, c = d\nHallo,  wie gehts?  =  =  Gut. \naa  bb\n10 km,  z.  B. "));
+    EXPECT_EQ(window->lblZlZahl->text(), QStringLiteral("4"));
     EXPECT_FALSE(window->lblQRX->isVisible());
     EXPECT_TRUE(window->btnStart->isEnabled());
     EXPECT_TRUE(window->rbtKlartext->isEnabled());
