@@ -195,6 +195,9 @@ struct JackStream final : OpenStream {
     jack_port_t* port = nullptr;
     std::atomic<bool> serverGone{false};
     std::atomic<bool> xrun{false};
+    // The delay taken while the port reports none yet (before it is
+    // connected); set before the callbacks start and never changed.
+    double periodMs = 0.0;
 
     bool gone() const override { return serverGone.load(); }
     std::function<void()> closer() override
@@ -214,7 +217,7 @@ struct JackStream final : OpenStream {
         auto* out = static_cast<float*>(jack_port_get_buffer(self->port, frames));
         jack_latency_range_t range{};
         jack_port_get_latency_range(self->port, JackPlaybackLatency, &range);
-        const double delayMs = range.max > 0 ? double(range.max) / double(kFramesPerMs) : self->reportedMs;
+        const double delayMs = range.max > 0 ? double(range.max) / double(kFramesPerMs) : self->periodMs;
         // The cycle's start, not the moment this thread woke: JACK's own
         // smoothed estimate is free of the wake-up jitter, which would
         // otherwise move the sound. JACK keeps another clock than ours, so
@@ -277,8 +280,8 @@ std::unique_ptr<OpenStream> openJackServer(std::string& tried)
     const std::string first = speakers[0];
     open->name = first.substr(0, first.find(':'));
     tried = "\"" + open->name + "\" (JACK)";
-    const double periodMs = double(jack_get_buffer_size(client)) / double(kFramesPerMs);
-    open->reportedMs = periodMs;
+    open->periodMs = double(jack_get_buffer_size(client)) / double(kFramesPerMs);
+    open->reportedMs = open->periodMs;
     open->core = std::make_unique<RealtimeAudio>(RealtimeAudio::minLatencyFor(open->reportedMs));
     jack_set_process_callback(client, &JackStream::process, open.get());
     jack_set_xrun_callback(client, &JackStream::onXrun, open.get());
