@@ -5,6 +5,7 @@
 
 #include "platform/AudioAnalysis.h"
 
+#include "platform/RealTimerService.h"
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/SoundOutput.h"
 #include "platform/audio/SpeakerVoice.h"
@@ -28,7 +29,6 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -38,17 +38,10 @@ namespace {
 using namespace audiotest;
 using namespace std::chrono_literals;
 
-TimeMs monotonicNowMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return TimeMs(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 // The program's clock as the window would see it: the monotonic time now.
 class NowClock final : public Clock {
 public:
-    TimeMs nowMs() const override { return monotonicNowMs(); }
+    TimeMs nowMs() const override { return RealTimerService::monotonicMs(); }
     double timeOfDay() const override { return 0.0; }
 };
 
@@ -375,7 +368,7 @@ TEST_F(SoundOutputOnJack, EveryMarkAndGapKeepsItsKeyedLengthAtEachPeriodSize)
             // A few callbacks first, as the window's start-up gives them: the
             // look-ahead is measured by then.
             ASSERT_TRUE(waitFor([&] { return listener.framesHeard() >= size_t(kOutputRateHz / 2); }, 3s));
-            clock.now = monotonicNowMs() + 100;
+            clock.now = RealTimerService::monotonicMs() + 100;
             for (size_t i = 0; i < keyed.size(); ++i) {
                 if (i % 2 == 0)
                     speakerOn(pc, 1791);

@@ -307,27 +307,20 @@ std::unique_ptr<OpenStream> openJackServer(std::string& tried)
 }
 #endif
 
-// Which libraries may be tried (see DeviceOutput::closeHung).
-struct Usable {
-    bool jack = true;
-    bool portAudio = true;
-    bool any() const { return jack || portAudio; }
-};
-
 // A running JACK server first (a JACK user wants it, and PortAudio's own
-// JACK client could never come back), then PortAudio's default device.
-std::unique_ptr<OpenStream> openDefaultDevice(std::string& tried, const Usable& usable)
+// JACK client could never come back), then PortAudio's default device unless
+// a close of it once hung (see DeviceOutput::closeHung).
+std::unique_ptr<OpenStream> openDefaultDevice(std::string& tried, bool portAudioUsable)
 {
     std::string triedJack;
 #ifdef QUILLBOX_WITH_JACK
-    if (usable.jack)
-        if (auto open = openJackServer(triedJack)) {
-            tried = triedJack;
-            return open;
-        }
+    if (auto open = openJackServer(triedJack)) {
+        tried = triedJack;
+        return open;
+    }
 #endif
     tried = triedJack;
-    if (!usable.portAudio)
+    if (!portAudioUsable)
         return nullptr;
     std::string triedPortAudio;
     std::unique_ptr<OpenStream> open = openPortAudioDevice(triedPortAudio);
@@ -466,7 +459,7 @@ private:
         if (stream.library == OpenStream::Library::Jack)
             jackClosing_ = std::move(pending);
         else
-            usable_.portAudio = false;
+            portAudioUsable_ = false;
     }
     // True while a JACK client's close still waits for its server.
     bool jackStillClosing()
@@ -511,24 +504,21 @@ private:
                 lock.lock();
                 if (pending)
                     closeHung(*dead, std::move(pending));
-                // One line, saying what will happen.
-                if (usable_.any() || jackClosing_)
-                    notices_ << "The sound device \"" << dead->name
-                             << "\" went away; Quillbox goes on without sound and tries it again every few seconds.\n";
-                else
-                    notices_ << "The sound device \"" << dead->name
-                             << "\" went away; Quillbox goes on without sound until it is started again.\n";
-                notices_ << std::flush;
+                // One line, saying what will happen: a JACK server is always
+                // tried again, whatever became of PortAudio.
+                notices_ << "The sound device \"" << dead->name
+                         << "\" went away; Quillbox goes on without sound and tries it again every few seconds.\n"
+                         << std::flush;
                 lastTryMs = monotonicNowMs();
                 continue;
             }
-            if (jackStillClosing() || !usable_.any() || now - lastTryMs < kRetryMs)
+            if (jackStillClosing() || now - lastTryMs < kRetryMs)
                 continue;
             lastTryMs = now;
-            const Usable usable = usable_;
+            const bool portAudioUsable = portAudioUsable_;
             lock.unlock();
             std::string tried;
-            std::unique_ptr<OpenStream> back = openDefaultDevice(tried, usable);
+            std::unique_ptr<OpenStream> back = openDefaultDevice(tried, portAudioUsable);
             lock.lock();
             if (!back)
                 continue;
@@ -555,7 +545,7 @@ private:
         lock.lock();
         if (pending)
             closeHung(*last, std::move(pending));
-        clean_ = !jackStillClosing() && usable_.portAudio;
+        clean_ = !jackStillClosing() && portAudioUsable_;
         finished_ = true;
         finishedCv_.notify_all();
     }
@@ -577,14 +567,14 @@ private:
     bool shutDown_ = false;
     bool finished_ = false;
     bool clean_ = true;
-    Usable usable_;
+    bool portAudioUsable_ = true;       // false once a close of it hung
     std::shared_ptr<std::atomic<bool>> jackClosing_;   // a JACK close that outlived its time limit
     std::thread supervisor_;
 };
 
 std::unique_ptr<SoundOutput> openDevice(std::string& tried, std::ostream& notices)
 {
-    std::unique_ptr<OpenStream> open = openDefaultDevice(tried, Usable{});
+    std::unique_ptr<OpenStream> open = openDefaultDevice(tried, true);
     if (!open)
         return nullptr;
     return std::make_unique<DeviceOutput>(std::move(open), notices);
