@@ -163,7 +163,7 @@ void TfrmCW::saveFieldText(QPlainTextEdit* field)
             saved = saveTextLines(path, fieldLines(field), &error, &cause);
         }
         if (!saved)
-            showTextSaveFailed(path, saveErrorReason(cause, [this](uint16_t n) { return LoadText(n); }), older);
+            showTextSaveFailed(path, saveErrorReason(cause, texts), older);
     }
     if (field == memEdit)
         memEdit->setFocus(Qt::OtherFocusReason);

@@ -52,3 +52,8 @@ QString saveErrorReason(const SaveError& error, const std::function<QString(uint
     const QString why = kind ? loadText(kind) : QString::fromLocal8Bit(std::strerror(error.code));
     return reason.isEmpty() ? why : reason + QStringLiteral(": ") + why;
 }
+
+QString saveErrorReason(const SaveError& error, const TextCatalogue& texts)
+{
+    return saveErrorReason(error, [&texts](uint16_t n) { return texts.LoadText(n); });
+}

@@ -2,6 +2,7 @@
 // The reason of a failed save as the window says it: in the interface's
 // language, from the texts of the catalogue.
 
+#include "app/TextCatalogue.h"
 #include "platform/AtomicFile.h"
 
 #include <QString>
@@ -14,3 +15,6 @@
 /// the catalogue by number in the present language. A kind of error without
 /// a text of its own is told in the system's words.
 QString saveErrorReason(const SaveError& error, const std::function<QString(uint16_t)>& loadText);
+
+/// The same in the language `texts` is set to.
+QString saveErrorReason(const SaveError& error, const TextCatalogue& texts);

@@ -164,7 +164,7 @@ void TfrmCW::btnSaveWavClick(const QString& chosenPath)
         // The reason in the window's language; a failure without a failed
         // step is the 4 GB limit of the format.
         const QString reason = cause.step != SaveError::Step::None
-                                   ? saveErrorReason(cause, [this](uint16_t n) { return LoadText(n); })
+                                   ? saveErrorReason(cause, texts)
                                    : LoadText(kWavTooLong);
         QMessageBox::warning(this, windowTitle(), LoadText(kWavFailed).arg(reason));
     }

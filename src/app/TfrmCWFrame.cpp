@@ -390,7 +390,7 @@ bool TfrmCW::FormCloseQuery()
         // A file that could not be read is left as it is; the start-up said so.
         SaveError cause;
         if (!settingsUnreadable && !saveSettings(settingsPath, settings, memo, nullptr, &cause))
-            showSettingsSaveFailed(this, texts, saveErrorReason(cause, [this](uint16_t n) { return LoadText(n); }));
+            showSettingsSaveFailed(this, texts, saveErrorReason(cause, texts));
     }
 
     engine_.ftmTimer.setEnabled(false);
