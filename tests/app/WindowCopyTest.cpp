@@ -35,6 +35,7 @@
 #include <deque>
 #include <map>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -248,6 +249,20 @@ protected:
     RunRecorder recorder{heard};
     EmulatedPc pc{timers, recorder, EmulatedPc::kDefaultCardBase};
     TfrmCW window{timers, pc};
+
+    // Saving the last run to `path` fails with this one message, in German
+    // and in English.
+    void expectSaveMessage(const QString& path, const QString& german, const QString& english)
+    {
+        for (auto [language, message] :
+             {std::pair{window.rbtDeutsch, german}, std::pair{window.rbtEnglisch, english}}) {
+            language->click();
+            TextDialogs dialogs;
+            auto answerer = dialogs.start();
+            window.btnSaveWavClick(path);
+            EXPECT_EQ(dialogs.messages, QStringList{message});
+        }
+    }
 };
 
 TEST_F(WindowCopyWav, TheLastRunIsSavedAsItWasHeard)
@@ -356,20 +371,11 @@ TEST_F(WindowCopyWav, AFailedSaveSaysWhyInTheWindowsLanguage)
     ASSERT_TRUE(recorder.lastRun());
     QTemporaryDir dir;
     const QString missing = dir.filePath("no such folder/run.wav");
-    struct Case {
-        QRadioButton* language;
-        QString message;
-    };
-    for (const Case& c : {Case{window.rbtDeutsch, "Die WAV-Datei konnte nicht gespeichert werden: im Ordner kann "
-                                                  "keine Datei angelegt werden: der Ordner ist nicht vorhanden"},
-                          Case{window.rbtEnglisch, "The WAV file could not be saved: cannot create a file in the "
-                                                   "folder: the folder does not exist"}}) {
-        c.language->click();
-        TextDialogs dialogs;
-        auto answerer = dialogs.start();
-        window.btnSaveWavClick(missing);
-        EXPECT_EQ(dialogs.messages, QStringList{c.message});
-    }
+    expectSaveMessage(missing,
+                      "Die WAV-Datei konnte nicht gespeichert werden: im Ordner kann keine Datei angelegt werden: "
+                      "der Ordner ist nicht vorhanden",
+                      "The WAV file could not be saved: cannot create a file in the folder: the folder does not "
+                      "exist");
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
@@ -382,20 +388,9 @@ TEST_F(WindowCopyWav, ARunTooLongForAWavFileIsToldInTheWindowsLanguage)
     recorder.end(timers.nowMs() + kTwentyHoursMs);
     QTemporaryDir dir;
     const QString path = dir.filePath("run.wav");
-    struct Case {
-        QRadioButton* language;
-        QString message;
-    };
-    for (const Case& c : {Case{window.rbtDeutsch, "Die WAV-Datei konnte nicht gespeichert werden: der Durchgang ist "
-                                                  "zu lang für eine WAV-Datei"},
-                          Case{window.rbtEnglisch, "The WAV file could not be saved: the run is too long for a WAV "
-                                                   "file"}}) {
-        c.language->click();
-        TextDialogs dialogs;
-        auto answerer = dialogs.start();
-        window.btnSaveWavClick(path);
-        EXPECT_EQ(dialogs.messages, QStringList{c.message});
-    }
+    expectSaveMessage(path,
+                      "Die WAV-Datei konnte nicht gespeichert werden: der Durchgang ist zu lang für eine WAV-Datei",
+                      "The WAV file could not be saved: the run is too long for a WAV file");
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 

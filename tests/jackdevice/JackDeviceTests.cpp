@@ -395,7 +395,8 @@ TEST_F(SoundOutputOnJack, EveryMarkAndGapKeepsItsKeyedLengthAtEachPeriodSize)
             EXPECT_NEAR(marks[m].endFrame - marks[m].startFrame, keyed[2 * m] * kFramesPerMs, kFrameTolerance)
                 << "tone " << m << ", period " << period;
             if (m > 0) {
-                EXPECT_NEAR(marks[m].startFrame - marks[m - 1].endFrame, keyed[2 * m - 1] * kFramesPerMs, kFrameTolerance)
+                EXPECT_NEAR(marks[m].startFrame - marks[m - 1].endFrame, keyed[2 * m - 1] * kFramesPerMs,
+                            kFrameTolerance)
                     << "pause before tone " << m << ", period " << period;
             }
         }

@@ -270,7 +270,8 @@ std::unique_ptr<OpenStream> openJackServer(std::string& tried)
     open->port = jack_port_register(client, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput | JackPortIsTerminal, 0);
     if (!open->port)
         return fail();
-    const char** speakers = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
+    const char** speakers
+        = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
     if (!speakers || !speakers[0]) {
         jack_free(speakers);
         tried = "the JACK server, which has no playback ports";
