@@ -1,5 +1,6 @@
 #include "app/TfrmCwSplash.h"
 #include "app/DesignFonts.h"
+#include "platform/ProgramVersion.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -36,6 +37,14 @@ TfrmCwSplash::TfrmCwSplash(FrameMarks& marks, TimerService& timers, const QPixma
     QPalette textPal = Label2->palette();
     textPal.setColor(QPalette::WindowText, pal.color(QPalette::Active, QPalette::HighlightedText));
     Label2->setPalette(textPal);
+
+    // The same text as "quillbox --version", right-aligned under the credit.
+    lblVersion = new QLabel(QStringLiteral("Version ") + QString::fromUtf8(ProgramVersion()), this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion->setGeometry(16, 338, 284, 18);
+    lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblVersion->setFont(designFont(DesignFont::Arial, 11, true, false));
+    lblVersion->setPalette(textPal);
 
     FormCreate();
     timer1_ = timers_.callAt(timers_.nowMs() + kShowMs, [this] { Timer1Timer(); });

@@ -32,6 +32,8 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Image1 = nullptr;
+    /// The program's version, where the home page's address would be.
+    QLabel* lblVersion = nullptr;
 
 protected:
     void paintEvent(QPaintEvent*) override;

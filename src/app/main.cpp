@@ -2,6 +2,7 @@
 // the emulated PC behind the port bus with its sound output, and the main
 // window with its start-up sequence.
 
+#include "app/CommandLine.h"
 #include "app/SendModeProbe.h"
 #include "app/ExitProbe.h"
 #include "app/SettingsLocation.h"
@@ -10,6 +11,7 @@
 #include "app/PracticeProbe.h"
 #include "app/WindowScreenshots.h"
 #include "platform/BlasterVariable.h"
+#include "platform/ProgramVersion.h"
 #include "platform/RealTimerService.h"
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/RealtimeAudio.h"
@@ -58,7 +60,10 @@ private:
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> status = answerInfoOption({argv + 1, argv + argc}, std::cout))
+        return *status;
     QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QString::fromUtf8(ProgramVersion()));
     // --sound-report: at exit, one line per figure of the sound path.
     const bool soundReport = QCoreApplication::arguments().contains(QStringLiteral("--sound-report"));
     QApplication::setApplicationName(QStringLiteral("Quillbox "));

@@ -6,6 +6,7 @@
 #include "cli/RenderCommand.h"
 #include "cli/RenderOptions.h"
 #include "cli/ScoreCommand.h"
+#include "platform/ProgramVersion.h"
 
 #include <cstdio>
 #include <iostream>
@@ -21,7 +22,12 @@ int main(int argc, char** argv)
         return kBadInput;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        std::cout << RenderUsage() << "\n" << PracticeRenderUsage() << "\n" << ScoreUsage() << "\n" << DecodeUsage();
+        std::cout << RenderUsage() << "\n" << PracticeRenderUsage() << "\n" << ScoreUsage() << "\n" << DecodeUsage()
+                  << "\nUsage: quillbox-cli --version\n\nPrints the version in one line.\n";
+        return 0;
+    }
+    if (args[0] == "--version") {
+        std::cout << "quillbox-cli " << ProgramVersion() << "\n";
         return 0;
     }
     if (args[0] == "score")

@@ -3,10 +3,12 @@
 
 #include "app/HelpWindow.h"
 #include "app/SingleInstance.h"
+#include "app/TfrmCwSplash.h"
 #include "app/TfrmCW.h"
 #include "app/TfrmDlg.h"
 #include "controls/TSpinSliderEdit.h"
 #include "platform/IniFile.h"
+#include "platform/ProgramVersion.h"
 #include "platform/VirtualTimerService.h"
 #include "support/RecordingBus.h"
 
@@ -242,6 +244,18 @@ TEST_F(FrameTest, AboutShowsTheSplashForThreeSecondsUnlessARunIsRunning)
         EXPECT_TRUE(window->frameMarks.ready);
         EXPECT_FALSE(window->frameMarks.splashVisible);
     }
+}
+
+TEST_F(FrameTest, AboutShowsTheVersionTheProgramsPrint)
+{
+    start();
+    window->btnAboutClick();
+    TfrmCwSplash* splash = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<TfrmCwSplash*>(w); s && s->isVisible())
+            splash = s;
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->lblVersion->text(), QStringLiteral("Version ") + QString::fromUtf8(ProgramVersion()));
 }
 
 TEST_F(FrameTest, HintsCanBeSwitchedOff)
