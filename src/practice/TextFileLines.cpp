@@ -8,6 +8,7 @@ bool TextFileLines::open(const QString& path, QString* error)
 {
     text_.clear();
     pos_ = 0;
+    lineEnd_ = -1;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -27,10 +28,31 @@ bool TextFileLines::open(const QString& path, QString* error)
 QString TextFileLines::nextLine()
 {
     const qsizetype begin = pos_;
-    qsizetype end = begin;
     const qsizetype size = text_.size();
-    while (end < size && text_[end] != u'\n' && text_[end] != u'\r')
-        ++end;
+    // The end of a long line is looked up once, not again for each part.
+    if (lineEnd_ < begin) {
+        lineEnd_ = begin;
+        while (lineEnd_ < size && text_[lineEnd_] != u'\n' && text_[lineEnd_] != u'\r')
+            ++lineEnd_;
+    }
+    const qsizetype end = lineEnd_;
+    if (end - begin > kMaxLineChars) {
+        qsizetype length = 0;
+        for (qsizetype i = begin + kMaxLineChars - 1; i >= begin; --i) {
+            if (text_[i] == u' ') {
+                length = i - begin + 1;
+                break;
+            }
+        }
+        if (length == 0) {
+            length = kMaxLineChars;
+            // Never between the two halves of a character outside the BMP.
+            if (text_[begin + length - 1].isHighSurrogate())
+                --length;
+        }
+        pos_ = begin + length;
+        return text_.mid(begin, length);
+    }
     pos_ = end;
     if (pos_ < size) {
         if (text_[pos_] == u'\r' && pos_ + 1 < size && text_[pos_ + 1] == u'\n')
@@ -38,9 +60,6 @@ QString TextFileLines::nextLine()
         else
             pos_ += 1;
     }
-    qsizetype length = std::min(end - begin, kMaxLineChars);
-    // Never cut between the two halves of a character outside the BMP.
-    if (length > 0 && length < end - begin && text_[begin + length - 1].isHighSurrogate())
-        --length;
-    return text_.mid(begin, length);
+    lineEnd_ = -1;
+    return text_.mid(begin, end - begin);
 }

@@ -9,7 +9,8 @@
 
 class TextFileLines {
 public:
-    /// The longest line kept; the rest of a longer line is skipped.
+    /// The longest line handed out. A longer line of the file comes as
+    /// several lines, none of its text lost.
     static constexpr qsizetype kMaxLineChars = 255;
 
     /// Reads the file. False, with the reason in `error`, when it cannot be
@@ -18,11 +19,15 @@ public:
 
     bool atEnd() const { return pos_ >= text_.size(); }
 
-    /// The next line without its line end, cut to its first 255 characters.
-    /// Empty at the end.
+    /// The next line without its line end. A line of the file longer than
+    /// 255 characters is wrapped: each part ends after the last blank that
+    /// keeps it within 255 characters (the blank stays at its end), or, in a
+    /// word that long, after 255 characters; the next call goes on with the
+    /// rest of the line. Empty at the end.
     QString nextLine();
 
 private:
     QString text_;
     qsizetype pos_ = 0;
+    qsizetype lineEnd_ = -1;   ///< where the line being handed out ends; -1 before it is known
 };

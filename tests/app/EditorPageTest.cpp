@@ -6,6 +6,7 @@
 #include "WindowTestSupport.h"
 #include "app/PanelWidgets.h"
 #include "controls/TSpinSliderEdit.h"
+#include "practice/TextFileLines.h"
 #include "support/Files.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCursor>
 
@@ -134,18 +136,19 @@ TEST_F(EditorPageTest, TheEditorsOptionsSetTheMainPagesOptions)
     EXPECT_FALSE(window->ckbFilter->isChecked());
 }
 
-TEST_F(EditorPageTest, LoadingCutsLongLinesAndMakesTheFileThePracticeFile)
+TEST_F(EditorPageTest, LoadingWrapsLongLinesAndMakesTheFileThePracticeFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("lang.txt");
     ASSERT_TRUE(writeAll(path, "kurz\r\n" + QByteArray(300, 'x') + "\r\nM\xFCnchen\r\n"));
     clickTab(2);
     load(path);
-    // Windows-1252 umlauts (the file is not UTF-8); the long line keeps 255
-    // characters, which the field shows as six lines of 48 and one of 15.
-    EXPECT_EQ(window->memEdit->toPlainText(),
-              QStringLiteral("kurz\n") + QString(255, u'x') + QStringLiteral("\nM\u00FCnchen"));
-    EXPECT_EQ(window->lblZlZahl->text(), QStringLiteral("8"));
+    // Windows-1252 umlauts (the file is not UTF-8); the word of 300
+    // characters comes as a line of 255 and one of 45, which the field shows
+    // as six lines of 48 and one of 15, and one more.
+    EXPECT_EQ(window->memEdit->toPlainText(), QStringLiteral("kurz\n") + QString(255, u'x') + QStringLiteral("\n")
+                                                  + QString(45, u'x') + QStringLiteral("\nM\u00FCnchen"));
+    EXPECT_EQ(window->lblZlZahl->text(), QStringLiteral("9"));
     EXPECT_EQ(window->practiceFileName, path);
     EXPECT_EQ(window->pnlDateiName->text(), QStringLiteral("lang.txt"));
     EXPECT_FALSE(window->lblQRX->isVisible());
@@ -155,6 +158,29 @@ TEST_F(EditorPageTest, LoadingCutsLongLinesAndMakesTheFileThePracticeFile)
     EXPECT_TRUE(window->btnExit->isEnabled());
     EXPECT_TRUE(window->rbtKlartext->isEnabled()) << "the run controls are unlocked again";
     EXPECT_TRUE(allEnabled(true));
+}
+
+TEST_F(EditorPageTest, ALongParagraphLoadedAndSavedKeepsAllItsWords)
+{
+    QByteArray paragraph;
+    for (int i = 1; paragraph.size() < 664; ++i)
+        paragraph += "wort" + QByteArray::number(i) + ' ';
+    paragraph.truncate(664);
+    ASSERT_GT(paragraph.size(), 2 * TextFileLines::kMaxLineChars);
+    QTemporaryDir dir;
+    const QString in = dir.filePath("absatz.txt"), out = dir.filePath("gespeichert.txt");
+    ASSERT_TRUE(writeAll(in, paragraph + "\r\nende\r\n"));
+    clickTab(2);
+    load(in);
+    {
+        TextDialogs dialogs{out};
+        auto answering = dialogs.start();
+        window->btnEdiSpeich->click();
+    }
+    const auto words = [](const QByteArray& text) { return QString::fromLatin1(text).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts); };
+    EXPECT_EQ(words(readAll(out)), words(paragraph + " ende"));
+    for (const QString& line : window->memEdit->toPlainText().split(u'\n'))
+        EXPECT_LE(line.size(), TextFileLines::kMaxLineChars);
 }
 
 TEST_F(EditorPageTest, WhileLoadingTheCounterMovesAndEscCancelsKeepingTheText)

@@ -33,8 +33,15 @@ TEST(TextFileLines, ReadsLinesOfEveryEndingAndBothEncodings)
         {"UTF-8 umlauts", "B\xC3\xA4r Stra\xC3\x9F" "e\n", {"B" + ae + "r Stra" + sz + "e"}},
         {"Windows-1252 umlauts", "B\xE4r Stra\xDF" "e\r\n", {"B" + ae + "r Stra" + sz + "e"}},
         {"a byte-order mark is dropped", "\xEF\xBB\xBFhallo\n", {"hallo"}},
-        {"a long line keeps its first 255 characters",
-         QByteArray(300, 'x') + "\nnext", {QString(255, u'x'), "next"}},
+        {"a word longer than a line is wrapped after 255 characters",
+         QByteArray(300, 'x') + "\nnext", {QString(255, u'x'), QString(45, u'x'), "next"}},
+        {"a long line is wrapped after its last blank within 255 characters",
+         QByteArray(250, 'a') + " bb " + QByteArray(10, 'c') + "\r\nnext",
+         {QString(250, u'a') + " bb ", QString(10, u'c'), "next"}},
+        {"blanks at a wrap stay at the end of the line before it",
+         QByteArray(253, 'a') + "     b", {QString(253, u'a') + "  ", "   b"}},
+        {"a wrap never parts the halves of a character outside the BMP",
+         QByteArray(254, 'x') + "\xF0\x9F\x98\x80yy", {QString(254, u'x'), QString::fromUtf8("\xF0\x9F\x98\x80yy")}},
     };
     QTemporaryDir dir;
     for (const Row& r : rows) {
