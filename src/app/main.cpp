@@ -2,7 +2,7 @@
 // the emulated PC behind the port bus with its sound output, and the main
 // window with its start-up sequence.
 
-#include "app/CommandLine.h"
+#include "app/ProgramInfo.h"
 #include "app/SendModeProbe.h"
 #include "app/ExitProbe.h"
 #include "app/SettingsLocation.h"
@@ -11,7 +11,6 @@
 #include "app/PracticeProbe.h"
 #include "app/WindowScreenshots.h"
 #include "platform/BlasterVariable.h"
-#include "platform/ProgramVersion.h"
 #include "platform/RealTimerService.h"
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/RealtimeAudio.h"
@@ -63,7 +62,7 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = answerInfoOption({argv + 1, argv + argc}, std::cout))
         return *status;
     QApplication app(argc, argv);
-    QApplication::setApplicationVersion(QString::fromUtf8(ProgramVersion()));
+    setProgramIdentity();
     // --sound-report: at exit, one line per figure of the sound path.
     const bool soundReport = QCoreApplication::arguments().contains(QStringLiteral("--sound-report"));
     QApplication::setApplicationName(QStringLiteral("Quillbox "));

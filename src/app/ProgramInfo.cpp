@@ -1,8 +1,20 @@
-#include "app/CommandLine.h"
+#include "app/ProgramInfo.h"
 
 #include "platform/ProgramVersion.h"
 
+#include <QGuiApplication>
+#include <QIcon>
+
 #include <algorithm>
+
+const char* const kDesktopId = "org.quillbox.quillbox";
+
+void setProgramIdentity()
+{
+    QGuiApplication::setApplicationVersion(QString::fromUtf8(ProgramVersion()));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/images/quillbox.svg")));
+}
 
 std::string VersionLine()
 {
