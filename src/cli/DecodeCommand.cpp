@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -36,20 +37,27 @@ int RunDecodeCommand(const std::vector<std::string>& args)
     }
     if (args.size() > 1)
         return bad("one input file at most (see quillbox-cli --help)");
-    ParsedIntervals parsed;
-    if (args.empty() || args[0] == "-") {
-        parsed = ParseKeyIntervals(std::cin);
+    // Read and keyed one line at a time: memory stays small and the time
+    // grows with the length of the input, whatever it is.
+    std::ifstream file;
+    const bool fromStdin = args.empty() || args[0] == "-";
+    if (fromStdin) {
+        std::ios::sync_with_stdio(false);   // standard input through its own buffer
     } else {
-        std::ifstream file(args[0]);
+        file.open(args[0]);
         if (!file)
             return bad("cannot read " + args[0]);
-        parsed = ParseKeyIntervals(file);
-        if (file.bad())
-            return bad("cannot read " + args[0]);
     }
-    if (!parsed.error.empty())
-        return bad(parsed.error);
-    const DecodedIntervals decoded = DecodeKeyIntervals(parsed.intervals);
+    std::istream& in = fromStdin ? std::cin : file;
+    KeyIntervalReader reader(in);
+    KeyIntervalDecoder decoder;
+    while (const std::optional<int32_t> interval = reader.next())
+        decoder.add(*interval);
+    if (reader.readFailed())
+        return bad("cannot read " + (fromStdin ? std::string("standard input") : args[0]) + ": " + reader.error());
+    if (!reader.error().empty())
+        return bad(reader.error());
+    const DecodedIntervals decoded = decoder.finish();
     std::cout << cp1252::decode(std::string_view(decoded.text)).toStdString() << "\n"
               << "threshold " << decoded.thresholdMs << " ms\n"
               << "speed " << decoded.speedBpm << " BpM, " << decoded.speedWpm << " WpM\n";

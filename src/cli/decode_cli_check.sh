@@ -61,4 +61,15 @@ bad "beyond an hour" '100\n-99999999999\n' 2
 
 "$CLI" decode "$DIR/missing.txt" > /dev/null 2> "$DIR/err"
 [ $? -eq 2 ] || fail "a missing file does not give exit status 2"
+
+# A device that never ends a line, and a folder, end in one line at once:
+# nothing is gathered without a bound.
+for input in /dev/zero "$DIR"; do
+  timeout 20 "$CLI" decode "$input" > "$DIR/out" 2> "$DIR/err"
+  rc=$?
+  [ $rc -eq 2 ] || fail "decode $input: exit status $rc, not 2"
+  [ "$(wc -l < "$DIR/err")" -eq 1 ] || fail "decode $input: not one line on stderr: $(cat "$DIR/err")"
+done
+grep -q "line 1: longer than 4096 characters" <(timeout 20 "$CLI" decode < /dev/zero 2>&1) \
+  || fail "standard input from /dev/zero is not refused at its first line"
 echo "decode checks passed"

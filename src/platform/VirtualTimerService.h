@@ -44,6 +44,9 @@ public:
     /// Pumps until virtual time has reached `atMs` and nothing due is pending.
     void runUntil(TimeMs atMs);
 
+    /// Events scheduled or waiting for delivery.
+    size_t scheduledCount() const { return events_.size() + pending_.size(); }
+
     /// Time without the nominal-time override of a running tick handler.
     TimeMs actualNowMs() const { return now_; }
 
