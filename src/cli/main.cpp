@@ -2,6 +2,7 @@
 
 #include "cli/BadInput.h"
 #include "cli/DecodeCommand.h"
+#include "cli/KeyerCommand.h"
 #include "cli/PracticeRender.h"
 #include "cli/RenderCommand.h"
 #include "cli/RenderOptions.h"
@@ -18,12 +19,13 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         // Nothing asked for: the usage goes where errors go.
-        std::cerr << RenderUsage() << "\n" << PracticeRenderUsage() << "\n" << ScoreUsage() << "\n" << DecodeUsage();
+        std::cerr << RenderUsage() << "\n" << PracticeRenderUsage() << "\n" << ScoreUsage() << "\n" << DecodeUsage()
+                  << "\n" << KeyerUsage();
         return kBadInput;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         std::cout << RenderUsage() << "\n" << PracticeRenderUsage() << "\n" << ScoreUsage() << "\n" << DecodeUsage()
-                  << "\nUsage: quillbox-cli --version\n\nPrints the version in one line.\n";
+                  << "\n" << KeyerUsage() << "\nUsage: quillbox-cli --version\n\nPrints the version in one line.\n";
         return 0;
     }
     if (args[0] == "--version") {
@@ -34,6 +36,8 @@ int main(int argc, char** argv)
         return RunScoreCommand({args.begin() + 1, args.end()});
     if (args[0] == "decode")
         return RunDecodeCommand({args.begin() + 1, args.end()});
+    if (args[0] == "keyer")
+        return RunKeyerCommand({args.begin() + 1, args.end()});
     if (args[0] != "render")
         return badInput("unknown command \"" + args[0] + "\" (see quillbox-cli --help)");
     if (IsPracticeRender({args.begin() + 1, args.end()})) {
