@@ -56,3 +56,8 @@ foreach(page quillbox.1 quillbox-cli.1)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${man_pages})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Bash completion of quillbox-cli, where bash-completion loads it on demand.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/completion/quillbox-cli.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME quillbox-cli)

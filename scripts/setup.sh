@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth imagemagick poppler-utils xdotool
   util-linux
-  desktop-file-utils appstream man-db groff-base
+  desktop-file-utils appstream man-db groff-base dpkg-dev binutils
 )
 
 missing=()

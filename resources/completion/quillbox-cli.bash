@@ -1,0 +1,63 @@
+# Bash completion of quillbox-cli: its commands, the options of each command,
+# the values of the options that take a word from a list, and file names
+# where a file is asked for.
+
+_quillbox_cli()
+{
+    local cur="${COMP_WORDS[COMP_CWORD]}"
+    local prev=""
+    [ "$COMP_CWORD" -gt 0 ] && prev="${COMP_WORDS[COMP_CWORD-1]}"
+    COMPREPLY=()
+
+    if [ "$COMP_CWORD" -eq 1 ]; then
+        COMPREPLY=($(compgen -W "render score decode --help --version" -- "$cur"))
+        return 0
+    fi
+
+    case "$prev" in
+        --text-file|--file|--settings|--log|--sent|--copy)
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return 0 ;;
+        --out)
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -f -X '!*.[wW][aA][vV]' -- "$cur") $(compgen -d -- "$cur"))
+            return 0 ;;
+        --mode)
+            COMPREPLY=($(compgen -W "groups letters callsigns text random-text file" -- "$cur"))
+            return 0 ;;
+        --set)
+            COMPREPLY=($(compgen -W "1 2 separate mixed" -- "$cur"))
+            return 0 ;;
+        --farnsworth)
+            COMPREPLY=($(compgen -W "on off" -- "$cur"))
+            return 0 ;;
+        --text|--bpm|--wpm|--ratio|--dash|--char-space|--word-space|--tone|--timbre|--attack|--release|--volume|--seconds|--seed|--lesson|--share|--set1|--set2)
+            # A value of the user's own.
+            return 0 ;;
+    esac
+
+    local options
+    case "${COMP_WORDS[1]}" in
+        render)
+            options="--text --text-file --out --start-signal --end-sign --bpm --wpm --ratio --dash
+                     --char-space --word-space --farnsworth --tone --fm --timbre --attack --release
+                     --volume --mode --seconds --seed --lesson --set --share --set1 --set2 --file
+                     --settings --log --help" ;;
+        score)
+            options="--sent --copy --help" ;;
+        decode)
+            # One file of intervals, or "-" for standard input.
+            if [[ "$cur" != -* ]]; then
+                compopt -o filenames 2>/dev/null
+                COMPREPLY=($(compgen -f -- "$cur"))
+                return 0
+            fi
+            options="--help" ;;
+        *)
+            return 0 ;;
+    esac
+    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    return 0
+}
+complete -F _quillbox_cli quillbox-cli
