@@ -1,39 +1,67 @@
 #include "keying/KeyDecoder.h"
 
 #include <algorithm>
+#include <cmath>
 
 void KeyDecoder::reset()
 {
-    dashThreshold = 200;
-    unitSum = 100;   // a prior of one unit of 100 ms: 60 letters per minute
-    unitCount = 1;
+    rhythm_.reset();
+    followRhythm();   // 200: the prior's unit of 100 ms, 60 letters per minute
     keyedPattern.clear();
+    marksMs_.clear();
+    gapsMs_.clear();
+    gapSoFarMs_ = 0;
+    keyed_ = false;
     lastDecoded = 32;
     decodedLine.clear();
     decodedCount = 0;
     stripFrozen = false;
 }
 
+void KeyDecoder::followRhythm()
+{
+    const long threshold = std::lround(2 * rhythm_.unitMs());
+    dashThreshold = int16_t(std::clamp<long>(threshold, 1, INT16_MAX));
+}
+
 void KeyDecoder::pass(bool keyUp, int32_t intervalMs, bool longGap)
 {
-    if (intervalMs <= dashThreshold) {
-        if (longGap)
-            return;
-        // A short mark is a dot; a short gap, like a dot, counts as one unit.
-        if (keyUp && keyedPattern.size() < kMaxPattern)
-            keyedPattern += '.';
-        unitSum += intervalMs;
-        unitCount = int16_t(unitCount + 1);
+    if (longGap) {
+        // The key has stayed up past the timeout: the character is over,
+        // and once the pause is longer than a word gap, so is the word.
+        gapSoFarMs_ += intervalMs;
+        if (!marksMs_.empty() || gapSoFarMs_ > rhythm_.wordBoundaryMs())
+            DecodeKeyedPattern();
         return;
     }
-    if (keyUp && !longGap) {
-        if (keyedPattern.size() < kMaxPattern)
-            keyedPattern += '-';
-        unitSum += intervalMs / 3;
-        unitCount = int16_t(unitCount + 1);
+    if (keyUp) {
+        // A mark has ended.
+        keyed_ = true;
+        gapSoFarMs_ = 0;
+        const MarkKind kind = rhythm_.observeMark(intervalMs);
+        if (marksMs_.size() < kMaxPattern) {
+            marksMs_.push_back(intervalMs);
+            keyedPattern += kind == MarkKind::Dash ? '-' : '.';
+        }
+        followRhythm();
         return;
     }
-    DecodeKeyedPattern(longGap);
+    // A gap has ended with the key going down.
+    const int32_t gapMs = gapSoFarMs_ + intervalMs;
+    gapSoFarMs_ = 0;
+    if (!keyed_)
+        return;   // the first key-down: nothing was keyed before it
+    const GapKind kind = rhythm_.observeGap(gapMs);
+    followRhythm();
+    if (kind == GapKind::Element && !marksMs_.empty()) {
+        if (marksMs_.size() < kMaxPattern)
+            gapsMs_.push_back(gapMs);
+        return;
+    }
+    if (!marksMs_.empty())
+        DecodeKeyedPattern();
+    if (kind == GapKind::Word)
+        DecodeKeyedPattern();   // the empty pattern: the word space
 }
 
 uint8_t KeyDecoder::codeFor(const std::string& pattern) const
@@ -60,11 +88,10 @@ int32_t KeyDecoder::speedForThreshold() const
     return (wpmMode ? 2400 : 12000) / dashThreshold;
 }
 
-void KeyDecoder::DecodeKeyedPattern(bool longGap)
+void KeyDecoder::output(uint8_t code)
 {
-    const uint8_t code = codeFor(keyedPattern);
     // An empty pattern after a space changes nothing that is shown: the
-    // timeouts of a long pause end here every 4 units.
+    // timeouts of a long pause end here again and again.
     const bool lineChanges = code != 32 || lastDecoded > 32;
     if (code != 32) {
         decodedLine += char(code);
@@ -87,16 +114,33 @@ void KeyDecoder::DecodeKeyedPattern(bool longGap)
         decodedCount = 0;
         stripFrozen = true;
     }
-    keyedPattern.clear();
-    if (longGap)
-        return;   // a timeout: the sums are carried into the next update
-    if (unitCount > 0) {
-        // Computed wide and kept within the 16 bits of the threshold.
-        const int32_t threshold = (2 * unitSum) / unitCount;
-        dashThreshold = int16_t(std::clamp<int32_t>(threshold, INT16_MIN, INT16_MAX));
+}
+
+void KeyDecoder::DecodeKeyedPattern()
+{
+    if (marksMs_.empty()) {
+        output(codeFor(""));
+        return;
     }
+    // Classed again with all that is known now; a gap that has turned out
+    // to be a character or word gap parts the pattern.
+    std::string pattern;
+    for (size_t i = 0; i < marksMs_.size(); ++i) {
+        pattern += rhythm_.classifyMark(marksMs_[i]) == MarkKind::Dash ? '-' : '.';
+        if (i >= gapsMs_.size())
+            continue;
+        const GapKind gap = rhythm_.classifyGap(gapsMs_[i]);
+        if (gap == GapKind::Element)
+            continue;
+        output(codeFor(pattern));
+        pattern.clear();
+        if (gap == GapKind::Word)
+            output(32);
+    }
+    output(codeFor(pattern));
+    marksMs_.clear();
+    gapsMs_.clear();
+    keyedPattern.clear();
     if (dashThreshold > 0 && display_)
         display_->showSpeed(speedForThreshold());
-    unitSum = 0;
-    unitCount = 0;
 }

@@ -4,16 +4,25 @@
 // the dots and dashes build the pattern of the character being keyed, and a
 // finished pattern becomes a character through the Morse table.
 //
-// The threshold is twice the mean unit length (a dot is one unit, a dash
-// three) and is recomputed from the keyed intervals after every character
-// that a key-down ended. A character ends when the key goes down after a gap
-// longer than the threshold, or, while the key stays up, by the timeout of the
-// sampling loop (a gap longer than twice the threshold).
+// The sender's unit and proportions are learned from every mark and every
+// gap (RhythmTracker), so the decoder locks onto a sender of any speed within
+// the first characters and follows a change of speed as it happens; the
+// threshold is twice the unit. A character ends when the key goes down after
+// a gap longer than the character boundary, or, while the key stays up, by
+// the timeout of the sampling loop (a gap longer than twice the threshold).
+//
+// The marks and gaps of the character being keyed are kept as measured and
+// classed again when it ends: what was learned from its later elements (the
+// first characters of a sender, a sudden change of speed) then also decides
+// its earlier ones, and a gap that turns out to have been a character gap
+// parts it into two characters.
 
 #include "engine/MorseTable.h"
+#include "keying/RhythmTracker.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 /// Where the decoder's results go: the page "Geben" and the check log.
 class DecoderDisplay {
@@ -50,8 +59,8 @@ public:
     /// `longGap` tells that the sampling loop's timeout made the pass.
     void pass(bool keyUp, int32_t intervalMs, bool longGap);
 
-    /// The end of a character: look up, show, log, adapt the threshold.
-    void DecodeKeyedPattern(bool longGap);
+    /// The end of a character: class its elements, look up, show, log.
+    void DecodeKeyedPattern();
 
     /// The character code a keyed pattern decodes to: 32 for an empty
     /// pattern; the lowest code whose table entry equals it; 255 when none
@@ -63,13 +72,13 @@ public:
     /// letters per minute, 2400 div threshold in words per minute.
     int32_t speedForThreshold() const;
 
+    /// The rhythm learned so far.
+    const RhythmTracker& rhythm() const { return rhythm_; }
+
     // Decoder state; times in milliseconds.
+    /// Twice the unit: the dot / dash boundary of standard proportions.
     int16_t dashThreshold = 200;
-    /// The sum of unit estimates since the last threshold update. Held wider
-    /// than the 16 bits of the original so that many intervals without an
-    /// update (characters ended only by timeouts) cannot wrap it negative.
-    int32_t unitSum = 100;
-    int16_t unitCount = 1;
+    /// The '.' and '-' of the character being keyed, as classed so far.
     std::string keyedPattern;
     uint16_t lastDecoded = 32;
     std::string decodedLine;
@@ -79,6 +88,19 @@ public:
     bool wpmMode = false;
 
 private:
+    /// Shows and logs one decoded code (a character, or 32 for a space).
+    void output(uint8_t code);
+    void followRhythm();
+
     const MorseTables& tables_;
     DecoderDisplay* display_ = nullptr;
+    RhythmTracker rhythm_;
+    /// The character being keyed as measured: its marks, and the gaps
+    /// between them (one fewer).
+    std::vector<int32_t> marksMs_;
+    std::vector<int32_t> gapsMs_;
+    /// The key-up time so far of the gap in progress (timeout passes split it).
+    int32_t gapSoFarMs_ = 0;
+    /// A mark has been keyed since send mode started.
+    bool keyed_ = false;
 };

@@ -7,51 +7,32 @@
 
 namespace {
 
-TEST(KeyDecoder, AFirstDotAndACharacterGapShowEAtNinety)
+TEST(KeyDecoder, AFirstDotAndACharacterGapShowEAtTheStartSpeed)
 {
     TestKey k;
-    // The first key-down counts as a short gap of 0 (unitCount 2, unitSum 100),
-    // the 100 ms mark adds 100; the key-down after 300 ms ends the character.
+    // The start assumes a unit of 100 ms: a 100 ms mark is a dot, and the
+    // key-down after 300 ms ends the character.
     k.key({100, -300});
     k.down();
     EXPECT_EQ(k.display.characters, "E");
-    EXPECT_EQ(k.decoder.dashThreshold, 400 / 3);
+    EXPECT_EQ(k.decoder.dashThreshold, 200);
     ASSERT_EQ(k.display.speeds.size(), 1u);
-    EXPECT_EQ(k.display.speeds[0], 90);
+    EXPECT_EQ(k.display.speeds[0], 60);
     EXPECT_EQ(k.display.log, "E");
 }
 
-TEST(KeyDecoder, ADashAfterTheEIsEndedByTheNextKeyDownOrByTheTimeout)
+TEST(KeyDecoder, ACharacterEndedByTheTimeoutIsLearnedFromLikeOneEndedByTheKey)
 {
-    {
+    // A D E with 50 ms dots (24 WpM), the characters ended once by the next
+    // key-down and once by pauses past the timeout: the same characters and
+    // the same speed, shown after each of them, either way.
+    for (int32_t gapMs : {150, 2000}) {
         TestKey k;
-        k.key({100, -300});
-        k.down();
-        k.upAfter(300);
-        k.wait(200);
-        k.down();
-        EXPECT_EQ(k.display.characters, "ET");
-        EXPECT_EQ(k.decoder.dashThreshold, 200);
-        EXPECT_EQ(k.display.speeds.back(), 60);
-    }
-    {
-        // With a 300 ms gap the pause passes 2 × 133 first: the timeout shows
-        // the T, the threshold stays, and the 33 ms left before the key-down
-        // count as one more short unit.
-        TestKey k;
-        k.key({100, -300});
-        k.down();
-        k.upAfter(300);
-        k.wait(2 * 133);
-        EXPECT_EQ(k.display.characters, "E");
-        k.wait(1);
-        EXPECT_EQ(k.display.characters, "ET");
-        k.wait(33);
-        k.down();
-        EXPECT_EQ(k.decoder.dashThreshold, 133);
-        EXPECT_EQ(k.display.speeds.size(), 1u);
-        EXPECT_EQ(k.decoder.unitSum, 100 + 33);
-        EXPECT_EQ(k.decoder.unitCount, 2);
+        k.key({50, -50, 150, -gapMs, 150, -50, 50, -50, 50, -gapMs, 50});
+        k.wait(2000);
+        EXPECT_EQ(k.display.characters, "ADE") << gapMs;
+        EXPECT_EQ(k.display.log, gapMs > 1000 ? "A D E " : "ADE ") << gapMs;
+        EXPECT_EQ(k.display.speeds, (std::vector<int32_t>{120, 120, 120})) << gapMs;
     }
 }
 
@@ -93,23 +74,20 @@ TEST(KeyDecoder, KeyedPatternsComeOutAsTheTableSays)
     EXPECT_EQ(k.display.characters, std::string(".(=#") + char(196));
 }
 
-TEST(KeyDecoder, APauseOfExactlyTwiceTheThresholdStillEndsTheCharacterByTheKeyDown)
+TEST(KeyDecoder, APauseOfTwiceTheThresholdEndsTheCharacterByTheKeyDownAndOneMoreByTheTimeout)
 {
     {
         TestKey k;
         k.key({100, -400});   // 2 × 200: no timeout yet
+        EXPECT_EQ(k.display.characters, "");
         k.down();
         EXPECT_EQ(k.display.characters, "E");
-        EXPECT_EQ(k.display.speeds.size(), 1u);   // the threshold was updated
-        EXPECT_EQ(k.decoder.dashThreshold, 133);
     }
     {
         TestKey k;
         k.key({100, -401});   // one more: the timeout ends it
         EXPECT_EQ(k.display.characters, "E");
-        k.down();
-        EXPECT_TRUE(k.display.speeds.empty());
-        EXPECT_EQ(k.decoder.dashThreshold, 200);
+        EXPECT_EQ(k.display.speeds, std::vector<int32_t>{60});
     }
 }
 
@@ -125,11 +103,14 @@ TEST(KeyDecoder, ALongPauseGivesExactlyOneSpace)
         // hundreds of times when the key goes down, delaying the sidetone).
         EXPECT_EQ(k.display.lines, (std::vector<std::string>{"I", "I ", "I E"})) << pauseMs;
     }
-    // A gap of more than 4 but at most 6 units gives no space.
-    TestKey k;
-    k.key({100, -500, 100, -300});
-    k.down();
-    EXPECT_EQ(k.display.log, "EE");
+    // With standard spacing a gap of 4 units is a character gap, one of 5 a
+    // word gap.
+    for (auto [gapMs, log] : {std::pair{400, "EE"}, std::pair{500, "E E"}}) {
+        TestKey k;
+        k.key({100, -gapMs, 100, -300});
+        k.down();
+        EXPECT_EQ(k.display.log, log) << gapMs;
+    }
 }
 
 TEST(KeyDecoder, TheStripFreezesAfterThe201stCharacterWhileThePanelGoesOn)
@@ -158,7 +139,7 @@ TEST(KeyDecoder, TheSpeedIsShownInWordsPerMinuteInWpmMode)
     k.decoder.wpmMode = true;
     k.key({100, -300});
     k.down();
-    EXPECT_EQ(k.display.speeds.back(), 2400 / 133);
+    EXPECT_EQ(k.display.speeds.back(), 2400 / 200);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // at a steady speed stays well inside that.
 
 #include "KeyingTestSupport.h"
+#include "support/SenderModel.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ std::vector<int32_t> JitteredKeying(const MorseTables& tables, const std::string
     return out;
 }
 
-std::string RandomGroups(int groups, std::mt19937& rng)
+std::string RandomGroupsFrom(int groups, std::mt19937& rng)
 {
     static const std::string kChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::uniform_int_distribution<size_t> pick(0, kChars.size() - 1);
@@ -75,18 +76,7 @@ std::string KeyAndDecode(TestKey& k, const std::vector<int32_t>& keying)
 // The fewest edits between `a` and the best-fitting start of `b`.
 size_t EditDistanceToSomePrefix(const std::string& a, const std::string& b)
 {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
+    const std::vector<size_t> row = EditDistanceRow(a, b);
     return *std::min_element(row.begin(), row.end());
 }
 
@@ -120,7 +110,7 @@ TEST(KeyingJitter, GroupsKeyedAt40To200BpmDecodeWithFewErrorsOnceAdapted)
     for (double sigma : {0.05, 0.10}) {
         for (int32_t bpm : {40, 60, 80, 100, 120, 150, 200}) {
             std::mt19937 rng(uint32_t(1000 + bpm));
-            const std::string text = Trimmed(RandomGroups(60, rng));
+            const std::string text = Trimmed(RandomGroupsFrom(60, rng));
             TestKey k;
             const std::string decoded = KeyAndDecode(k, JitteredKeying(k.tables, text, bpm, sigma, rng));
             size_t from = decoded.size();
@@ -140,26 +130,24 @@ TEST(KeyingJitter, GroupsKeyedAt40To200BpmDecodeWithFewErrorsOnceAdapted)
                       << " ch" << std::setw(11) << characters << std::setw(7) << wrong << "  " << std::fixed
                       << std::setprecision(2) << std::setw(5) << 100.0 * double(wrong) / double(characters)
                       << " %" << std::setw(10) << spaces << std::setw(8) << lostSpaces << "\n";
-            // From the prior of 60 BpM a fast sender can take a few dozen
-            // characters: while the dashes are shorter than the threshold
-            // they count as units and hold it up.
-            EXPECT_LE(from, 50u) << bpm << " BpM: " << decoded;
+            // From the start's 60 BpM the decoder locks onto the sender
+            // within the first two characters.
+            EXPECT_LE(from, 2u) << bpm << " BpM: " << decoded;
             EXPECT_LE(wrong, characters / 100) << bpm << " BpM: " << decoded;
         }
     }
 }
 
 // A sender who speeds up by half or slows down to half is followed within
-// three characters. (A jump to 1.7 times the speed or more is not: the new
-// dashes then fall under the old threshold and count as units.)
+// three characters.
 TEST(KeyingJitter, TheThresholdFollowsASpeedChangeWithinAFewCharacters)
 {
     const std::pair<int32_t, int32_t> changes[] = {{60, 80}, {80, 60}, {60, 90}, {90, 60}, {100, 150},
                                                    {150, 100}, {120, 60}, {170, 100}, {200, 100}};
     for (auto [from, to] : changes) {
         std::mt19937 rng(uint32_t(from * 1000 + to));
-        const std::string first = RandomGroups(4, rng);
-        const std::string second = Trimmed(RandomGroups(4, rng));
+        const std::string first = RandomGroupsFrom(4, rng);
+        const std::string second = Trimmed(RandomGroupsFrom(4, rng));
         TestKey k;
         k.key(JitteredKeying(k.tables, first, from, 0.05, rng));
         const size_t before = k.display.speeds.size();

@@ -81,7 +81,7 @@ TEST(Oscillogram, ALongPauseStopsScrollingAfter125DarkColumnsAt1400Ms)
     k.loop2.arm(false);
     k.scope.zoom = 10;   // k = 11
     k.scope.clear();
-    k.key2({110});
+    k.key2({100});   // a dot of the start's unit: the threshold stays 200
     // Bright columns mark where the pause began; count the dark ones after it.
     const Oscillogram::Columns before = k.scope.trace;
     k.key2({-1399});
@@ -101,7 +101,7 @@ TEST(Oscillogram, ALongPauseStopsScrollingAfter125DarkColumnsAt1400Ms)
     // 125 dark columns drawn; the newest stands twice at the right edge (it
     // is drawn there, then scrolled).
     EXPECT_EQ(W - 1 - lastBright, 125 + 1);
-    EXPECT_EQ(lastBright - firstBright + 1, 10);   // 110 ms / 11
+    EXPECT_EQ(lastBright - firstBright + 1, 9);   // 100 ms / 11
 }
 
 TEST(Oscillogram, TheCompositeAndTheScreenCopyFallOnDifferentTicks)

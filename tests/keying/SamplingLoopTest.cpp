@@ -20,14 +20,14 @@ TEST(SamplingLoop, NMarksEndedWithTheKeyUpGiveTwoNPlusTwoEntriesStartingWithZero
 TEST(SamplingLoop, NoIntervalIsRecordedLongerThanSevenTimesTheThreshold)
 {
     TestKey k;
-    // The pause after the first mark ends its character by the timeout, so
-    // the threshold is still 200 when the pause is recorded.
+    // The threshold is still 200 when the pause and the held key are
+    // recorded: the held key only teaches the decoder once it has ended.
     k.key({100, -5000, 3000, -100});
     k.end();
     ASSERT_EQ(k.run.size(), 6u);
     EXPECT_EQ(k.run[2], 1400);
     EXPECT_EQ(k.run[3], 1400);   // a held key too
-    EXPECT_EQ(k.decoder.dashThreshold, 200);
+    EXPECT_GT(k.decoder.dashThreshold, 200);
 }
 
 TEST(SamplingLoop, TheEndButtonWhileArmedGivesTwoEmptyEntries)
@@ -48,9 +48,9 @@ TEST(SamplingLoop, AKeyHeldAtTheStartIsWaitedOutSoThatMarksStayOnOddEntries)
     EXPECT_FALSE(k.loop.waitingForRelease());
     EXPECT_FALSE(k.loop.ticking());
     k.wait(500);
-    k.key({100, -300, 100, -300});
+    k.key({100, -300, 100, -500});
     k.end();
-    EXPECT_EQ(k.run.entries(), (std::vector<int32_t>{0, 100, 300, 100, 300, 300}));
+    EXPECT_EQ(k.run.entries(), (std::vector<int32_t>{0, 100, 300, 100, 500, 500}));
     // The first E ends at the key-down, the second by the timeout.
     EXPECT_EQ(k.display.characters, "EE");
 }
