@@ -99,7 +99,7 @@ void ProgressView::paintBars(QPainter& p, const QRect& area)
         if (slot >= 14) {
             p.setPen(palette().text().color());
             p.drawText(QRect(x0 - 4, bottom - h - sm.height(), x1 - x0 + 8, sm.height()), Qt::AlignCenter,
-                       QString::number(int(bar.percent())));
+                       QString::number(ShownPercent(bar.share.right, bar.share.sent)));
         }
     }
     p.setFont(font());

@@ -92,7 +92,9 @@ void TfrmCW::copyTextsApplied()
     if (!pnlCopy)
         return;
     pnlCopy->applyTexts();
-    if (pnlCopy->isVisible())
+    // The language is switched on another page, where the panel is hidden
+    // with its page: whether it takes the log's place is what counts.
+    if (pnlCopy->isVisibleTo(pnlCopy->parentWidget()))
         btnCopy->setText(LoadText(kBtnCopyBack));
 }
 

@@ -66,4 +66,9 @@ grep -q "^score: \([0-9]*\) of \1 characters right, 100 %" "$DIR/out" || fail "r
 tr -d '\r' < "$DIR/run.log" | tr '\n' ' ' | cut -d' ' -f2- > "$DIR/less.txt"
 "$CLI" score --sent "$DIR/run.log" --copy "$DIR/less.txt" > "$DIR/out" || fail "scoring a shorter copy failed"
 grep -q "(0 wrong, 5 missed, 0 extra)" "$DIR/out" || fail "a missed group: $(grep score "$DIR/out")"
+# The percent is rounded: 10 of 15 is 67 %.
+printf 'abcde fghij klmno' > "$DIR/fifteen.txt"
+printf 'abcde klmno' > "$DIR/ten.txt"
+"$CLI" score --sent "$DIR/fifteen.txt" --copy "$DIR/ten.txt" > "$DIR/out" || fail "scoring 10 of 15 failed"
+grep -q "^score: 10 of 15 characters right, 67 %" "$DIR/out" || fail "10 of 15: $(grep score "$DIR/out")"
 echo "quillbox-cli score: all checks passed"

@@ -312,9 +312,17 @@ double CopyResult::percent() const
     return sentCharacters > 0 ? 100.0 * rightCharacters / sentCharacters : 0.0;
 }
 
+int ShownPercent(int64_t right, int64_t sent)
+{
+    if (sent <= 0)
+        return 0;
+    const int rounded = int((right * 200 + sent) / (2 * sent));
+    return rounded == 100 && right < sent ? 99 : rounded;
+}
+
 int CopyResult::shownPercent() const
 {
-    return sentCharacters > 0 ? int(int64_t(rightCharacters) * 100 / sentCharacters) : 0;
+    return ShownPercent(rightCharacters, sentCharacters);
 }
 
 bool CopyResult::atLeastNinetyPercent() const

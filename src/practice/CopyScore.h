@@ -78,7 +78,7 @@ struct CopyResult {
     /// Characters right out of characters sent, in percent; 0 when nothing
     /// was sent.
     double percent() const;
-    /// The whole percent shown: rounded down, so that 100 % means no fault.
+    /// The whole percent shown (ShownPercent of right out of sent).
     int shownPercent() const;
     /// At least 90 % right (exactly, not rounded).
     bool atLeastNinetyPercent() const;
@@ -86,6 +86,11 @@ struct CopyResult {
     /// right, then the most faults, then character order. At most `count`.
     std::vector<uint8_t> worstCharacters(size_t count = 5) const;
 };
+
+/// Right out of sent as the whole percent shown: rounded to the nearest,
+/// halves up (10 of 15 is 67 %), except that a share short of all is never
+/// shown as 100 %: that means no fault. 0 when nothing was sent.
+int ShownPercent(int64_t right, int64_t sent);
 
 /// Aligns `copy` with `sent` and scores it. Any lengths; the time grows
 /// with the product of the two, the memory only with their sum.

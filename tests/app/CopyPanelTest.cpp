@@ -69,6 +69,21 @@ TEST_F(CopyPanelTest, TypedCopyIsScoredAndMarked)
     EXPECT_FALSE(panel->ckbTypeCopy->toolTip().isEmpty());
 }
 
+TEST_F(CopyPanelTest, ThePercentIsRoundedAndAFaultlessCopyIsSaidPlainly)
+{
+    session->setSentText("abcde fghij klmno", 0);
+    panel->memCopy->setPlainText("abcde klmno");
+    panel->btnScoreClick();
+    EXPECT_EQ(panel->lblScore->text(), "10 of 15 characters right: 67 % (0 wrong, 5 missed, 0 extra)");
+
+    panel->memCopy->setPlainText("abcde fghij klmno");
+    panel->btnScoreClick();
+    EXPECT_EQ(panel->lblWorst->text(), "Every character sent was copied right.");
+    texts.languageOffset = TextCatalogue::kGerman;
+    panel->applyTexts();
+    EXPECT_EQ(panel->lblWorst->text(), "Jedes gesendete Zeichen richtig mitgeschrieben.");
+}
+
 TEST_F(CopyPanelTest, TypeWhatYouHearFocusesAtTheStartAndScoresAtTheEnd)
 {
     QApplication::setActiveWindow(panel.get());

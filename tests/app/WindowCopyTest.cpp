@@ -211,6 +211,22 @@ TEST_F(WindowCopyTest, TheLanguageSwitchReachesThePanel)
     EXPECT_EQ(window->pnlCopy->lblScore->text(), "Noch kein Durchgang zum Vergleichen.");
 }
 
+// The language is switched on the preferences page, where the check page
+// and its panel are hidden: back on the check page the button still leads
+// to the log.
+TEST_F(WindowCopyTest, TheButtonLeadsBackToTheLogAfterASwitchOnThePreferencesPage)
+{
+    clickTab(1);
+    QTest::mouseClick(window->btnCopy, Qt::LeftButton);
+    clickTab(5);
+    window->rbtEnglisch->click();
+    clickTab(1);
+    EXPECT_EQ(window->btnCopy->text(), "&Log");
+    QTest::mouseClick(window->btnCopy, Qt::LeftButton);
+    EXPECT_TRUE(window->memKontrolle->isVisible());
+    EXPECT_EQ(window->btnCopy->text(), "Cop&y");
+}
+
 TEST_F(WindowCopyTest, TheSectionOfTheTypedCopyComesAfterTheDesignedOnes)
 {
     window->pnlCopy->setTypeWhatYouHear(true);

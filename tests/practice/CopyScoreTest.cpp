@@ -36,7 +36,7 @@ const CopyCase kCases[] = {
     {"one extra", "abcde fghij", "abcxde fghij",
      "abc_de fghij", "abcxde fghij", "   +        ", 10, 10, 0, 0, 1, 100},
     {"a missed group", "abcde fghij klmno", "abcde klmno",
-     "abcde fghij klmno", "abcde______ klmno", "     ------      ", 15, 10, 0, 5, 0, 66},
+     "abcde fghij klmno", "abcde______ klmno", "     ------      ", 15, 10, 0, 5, 0, 67},
     {"a run of typed blanks and line breaks", "abcde fghij", "  abcde   \r\n\t fghij \n",
      "abcde fghij", "abcde fghij", "           ", 10, 10, 0, 0, 0, 100},
     {"lower case against upper case", "DL1ABC dk2xy", "dl1abc DK2XY",
@@ -119,9 +119,19 @@ TEST(CopyScore, CaseFoldsIntoOneCharacterAndNinetyPercentIsExact)
     const CopyResult below = ScoreCopy(sent, copy);
     EXPECT_EQ(below.rightCharacters, 899);
     EXPECT_FALSE(below.atLeastNinetyPercent());
-    EXPECT_EQ(below.shownPercent(), 89);
+    EXPECT_EQ(below.shownPercent(), 90);
     copy[0] = 'e';
     EXPECT_TRUE(ScoreCopy(sent, copy).atLeastNinetyPercent());
+}
+
+TEST(CopyScore, ThePercentShownIsRoundedAndOnlyAFaultlessCopyShowsAHundred)
+{
+    const struct { int right, sent, shown; } kShares[] = {
+        {10, 15, 67}, {2, 3, 67}, {1, 3, 33}, {1, 2, 50}, {1, 8, 13}, {899, 1000, 90},
+        {994, 1000, 99}, {999, 1000, 99}, {5, 5, 100}, {0, 5, 0}, {1, 300, 0}, {0, 0, 0},
+    };
+    for (const auto& s : kShares)
+        EXPECT_EQ(ShownPercent(s.right, s.sent), s.shown) << s.right << " of " << s.sent;
 }
 
 // The split alignment must cost what the full table costs, on texts large
