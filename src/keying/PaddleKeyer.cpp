@@ -151,14 +151,15 @@ std::optional<Lever> PaddleKeyer::nextElement() const
     case KeyerMode::IambicA:
     case KeyerMode::IambicB:
         // Squeezed, the levers alternate: the other lever goes first. Mode B
-        // remembers a squeeze during the element: let go of both, and it still
-        // keys the opposite element once; mode A stops after this one.
+        // remembers a squeeze during the element: let go of the other lever
+        // (or of both), and it still keys the opposite element once; mode A
+        // goes on with what is held when the element ends.
         if (wanted(other))
+            return other;
+        if (mode_ == KeyerMode::IambicB && squeezed_)
             return other;
         if (wanted(same))
             return same;
-        if (mode_ == KeyerMode::IambicB && squeezed_)
-            return other;
         return std::nullopt;
     case KeyerMode::Ultimatic:
         // Squeezed, the lever pressed last wins and repeats its element; let

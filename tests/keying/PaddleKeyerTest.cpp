@@ -82,9 +82,10 @@ const Case kCases[] = {
     {"the dah lever pressed in the gap after a dot", "0+i 10-i 90+a 100-a",
      "60 -60 180", "60 -60 180", "60 -60 180", "60 -30 10", "60 -60 180"},
     // Ultimatic: the lever pressed last wins, and the one still held takes
-    // over when it is let go.
+    // over when it is let go. Mode B keys the dash of the squeeze that was
+    // let go during the dot, mode A goes on with the dots of the lever held.
     {"the dah lever pressed over a held dit lever", "0+i 100+a 400-a 700-i",
-     "60 -60 180 -60 60 -60 60 -60 60", "60 -60 180 -60 60 -60 60 -60 60",
+     "60 -60 180 -60 60 -60 60 -60 60", "60 -60 180 -60 60 -60 180",
      "60 -60 180 -60 180 -60 60", "60 -40 300 -60 60 -60 60",
      "60 -60 60 -60 60 -60 60 -60 60 -60 60"},
     {"a lever let go at the instant the gap ends", "0+i 120-i", "60", "60", "60", "60", "60"},
