@@ -217,9 +217,7 @@ TEST(PaddleKeyer, AnIdealOperatorKeysATextExactlyInEveryModeAndItDecodes)
             std::string upper = text;
             for (char& c : upper)
                 c = char(std::toupper(static_cast<unsigned char>(c)));
-            if (wpm == 15) {
-                EXPECT_EQ(DecodeKeyIntervals(keyed).text, upper);
-            }
+            EXPECT_EQ(DecodeKeyIntervals(keyed).text, upper);
         }
     }
 }
