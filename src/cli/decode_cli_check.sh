@@ -54,10 +54,22 @@ bad() {
   return 0
 }
 bad "not a number" '100\n-100\nabc\n' 3
-bad "a fraction" '# start\n100\n1.5\n' 3
+bad "a fraction, two marks in a row" '# start\n100\n1.5\n' 3
+bad "a decimal comma" '100\n-1,5\n' 2
 bad "zero" '100\n-100\n0\n' 3
 bad "two marks in a row" '100\n-100\n100\n\n200\n' 5
 bad "beyond an hour" '100\n-99999999999\n' 2
+
+# Fractional milliseconds, as other tools write them, and the fist: "paris
+# paris" with every interval 0.4 ms longer.
+keying | awk '{ printf "%s\n", ($1 > 0 ? $1 + 0.4 : $1 - 0.4) }' | "$CLI" decode --fist > "$DIR/out" 2> "$DIR/err" \
+  || fail "decode --fist failed: $(cat "$DIR/err")"
+head -1 "$DIR/out" | grep -qx "PARIS PARIS" || fail "fractions were not decoded: $(cat "$DIR/out")"
+grep -q "^  dots  *20  mean 1.00 (1.00)" "$DIR/out" || fail "no dots in the fist: $(cat "$DIR/out")"
+grep -q "^  word gaps  *1  mean 7.00 (7.00)" "$DIR/out" || fail "no word gap in the fist: $(cat "$DIR/out")"
+grep -q "^dash:dot ratio 3.00 (3.00)" "$DIR/out" || fail "no dash:dot ratio in the fist: $(cat "$DIR/out")"
+"$CLI" decode --fast < /dev/null > /dev/null 2> "$DIR/err"
+[ $? -eq 2 ] || fail "an unknown option does not give exit status 2"
 
 "$CLI" decode "$DIR/missing.txt" > /dev/null 2> "$DIR/err"
 [ $? -eq 2 ] || fail "a missing file does not give exit status 2"

@@ -6,6 +6,7 @@
 #include "platform/VirtualTimerService.h"
 
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstring>
 #include <charconv>
@@ -81,19 +82,22 @@ std::optional<int32_t> KeyIntervalReader::next()
             error_ = "line " + std::to_string(number_) + ": " + why;
             return std::nullopt;
         };
+        // Whole or fractional milliseconds (other tools write fractions),
+        // rounded to the millisecond.
         const char* first = text.data();
         const char* last = text.data() + text.size();
         if (*first == '+')
             ++first;
-        int64_t value = 0;
-        auto [end, ec] = std::from_chars(first, last, value);
-        if (ec == std::errc::result_out_of_range || (ec == std::errc() && end == last
-                                                      && (value > kLongestIntervalMs || value < -kLongestIntervalMs)))
+        double exact = 0;
+        auto [end, ec] = std::from_chars(first, last, exact);
+        if (ec == std::errc::result_out_of_range
+            || (ec == std::errc() && end == last && std::isfinite(exact) && std::abs(exact) > kLongestIntervalMs))
             return fail("\"" + std::string(text) + "\" is longer than an hour");
-        if (ec != std::errc() || end != last || first == last)
-            return fail("\"" + std::string(text) + "\" is not a whole number of milliseconds");
+        if (ec != std::errc() || end != last || first == last || !std::isfinite(exact))
+            return fail("\"" + std::string(text) + "\" is not a number of milliseconds");
+        const int64_t value = std::llround(exact);
         if (value == 0)
-            return fail("an interval of 0 ms (marks are positive, gaps negative)");
+            return fail("an interval of 0 ms (marks are positive, gaps negative; fractions are rounded)");
         if (value > 0 && lastWasMark_)
             return fail("a second mark in a row (a gap must come between two marks)");
         lastWasMark_ = value > 0;

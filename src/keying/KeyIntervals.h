@@ -3,8 +3,8 @@
 // (quillbox-cli decode, and tests that key a run without a window).
 //
 // The text has one interval a line: a positive number of milliseconds is a
-// mark (key down), a negative one a gap (key up); '#' starts a comment, and
-// blank lines are ignored.
+// mark (key down), a negative one a gap (key up), fractions rounded to the
+// millisecond; '#' starts a comment, and blank lines are ignored.
 //
 // Both go one interval at a time: the text is read line by line and each
 // mark is keyed as it arrives, so the clock holds only the next key edges
@@ -17,9 +17,10 @@
 #include <string>
 #include <vector>
 
-/// Reads intervals one line at a time. Refused: a line that is not a whole
-/// number, zero, a number beyond an hour, a mark right after a mark, and a
-/// line longer than kMaxLineBytes (a device that never ends a line).
+/// Reads intervals one line at a time. Refused: a line that is not a
+/// number, zero (after rounding), a number beyond an hour, a mark right
+/// after a mark, and a line longer than kMaxLineBytes (a device that never
+/// ends a line).
 class KeyIntervalReader {
 public:
     static constexpr size_t kMaxLineBytes = 4096;

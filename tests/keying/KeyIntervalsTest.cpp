@@ -83,6 +83,11 @@ TEST(KeyIntervalReader, ReadsLineByLineAndRefusesWhatIsNoInterval)
          "line 2: longer than 4096 characters"},
         {"two marks", "100\n200\n", {100}, "line 2: a second mark in a row (a gap must come between two marks)"},
         {"beyond an hour", "3600001\n", {}, "line 1: \"3600001\" is longer than an hour"},
+        {"fractions rounded to the millisecond", "60.4\n-59.5\n+180.49\n-1e2\n", {60, -60, 180, -100}, ""},
+        {"a fraction that rounds to 0", "100\n-0.4\n", {100},
+         "line 2: an interval of 0 ms (marks are positive, gaps negative; fractions are rounded)"},
+        {"not a number", "100\n-1,5\nnan\n", {100}, "line 2: \"-1,5\" is not a number of milliseconds"},
+        {"not a finite number", "inf\n", {}, "line 1: \"inf\" is not a number of milliseconds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
