@@ -42,15 +42,16 @@ protected:
     /// Runs `step(k)` at the k-th message pump from now on (k = 1, 2, ...):
     /// the loading and adjusting loops pump once a line, so this is what a
     /// user sees and does while they work, line by line.
-    void atEveryPump(std::function<bool(int)> step)
+    void atEveryPump(std::function<bool(int)> step) { postPumpStep(std::move(step), 1); }
+
+    /// Each pump posts the next one afresh: nothing holds a step but the
+    /// posted action, so the last step is freed once it has run.
+    void postPumpStep(std::function<bool(int)> step, int k)
     {
-        auto pump = std::make_shared<std::function<void()>>();
-        auto count = std::make_shared<int>(0);
-        *pump = [this, step, pump, count] {
-            if (step(++*count))
-                timers.post(*pump);
-        };
-        timers.post(*pump);
+        timers.post([this, step = std::move(step), k] {
+            if (step(k))
+                postPumpStep(step, k + 1);
+        });
     }
 
     /// Loads `path` through the open dialog.
