@@ -78,6 +78,14 @@ int main(int argc, char** argv)
     case SingleInstance::Knock::NoAnswer:
         std::cerr << "Quillbox is running but did not answer within 2 seconds; starting anyway.\n";
         break;
+    case SingleInstance::Knock::StartUnderWay:
+        std::cerr << "Another start of Quillbox has not got to its window within "
+                  << SingleInstance::kStartWaitMs / 1000 << " seconds; starting anyway.\n";
+        break;
+    case SingleInstance::Knock::Unsafe:
+        std::cerr << "Quillbox: " << instance.problem().toStdString()
+                  << "; starting without looking for a running Quillbox.\n";
+        break;
     case SingleInstance::Knock::NobodyThere:
         break;
     }
@@ -142,6 +150,9 @@ int main(int argc, char** argv)
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* splash = qobject_cast<TfrmCwSplash*>(w))
             splash->raise();
+    // From the first turn of the event loop on, this instance answers a
+    // later start itself: only then may that start knock.
+    QTimer::singleShot(0, &instance, [&instance] { instance.finishStart(); });
     const int status = app.exec();
     // A new start must find the socket free while this one shuts its sound
     // down, however long that takes.

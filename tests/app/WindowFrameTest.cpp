@@ -285,6 +285,7 @@ TEST(SingleInstanceTest, AStaleSocketDoesNotBlockTheNextStart)
     EXPECT_EQ(first.askRunningInstanceToRaise(200), SingleInstance::Knock::NobodyThere);
     int raised = 0;
     ASSERT_TRUE(first.listen([&] { ++raised; }));
+    first.finishStart();
 
     SingleInstance second(key);
     // The answer comes from the first instance's event loop: knock from a
@@ -312,14 +313,17 @@ TEST(SingleInstanceTest, TheSocketLivesInTheRuntimeDirectoryWhenThereIsOne)
     EXPECT_EQ(SingleInstance::socketPathFor(QStringLiteral("quillbox-7")), runtime.path() + QStringLiteral("/quillbox-7"));
     {
         SingleInstance instance(QStringLiteral("quillbox-test-runtime"));
+        ASSERT_EQ(instance.askRunningInstanceToRaise(200), SingleInstance::Knock::NobodyThere);
         ASSERT_TRUE(instance.listen([] {}));
         EXPECT_TRUE(QFileInfo(runtime.path() + QStringLiteral("/quillbox-test-runtime")).exists());
         instance.release();
     }
+    // Without one: a folder of the user's own in the temporary folder.
+    const QString own = QDir::tempPath() + QStringLiteral("/quillbox-runtime-%1/quillbox-7").arg(geteuid());
     qunsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(SingleInstance::socketPathFor(QStringLiteral("quillbox-7")), QDir::tempPath() + QStringLiteral("/quillbox-7"));
+    EXPECT_EQ(SingleInstance::socketPathFor(QStringLiteral("quillbox-7")), own);
     qputenv("XDG_RUNTIME_DIR", "/no/such/directory");
-    EXPECT_EQ(SingleInstance::socketPathFor(QStringLiteral("quillbox-7")), QDir::tempPath() + QStringLiteral("/quillbox-7"))
+    EXPECT_EQ(SingleInstance::socketPathFor(QStringLiteral("quillbox-7")), own)
         << "a runtime directory that is not there is not used";
     EXPECT_EQ(SingleInstance::socketPathFor(QStringLiteral("/run/x/q")), QStringLiteral("/run/x/q"));
     if (saved.isNull())
@@ -346,6 +350,7 @@ TEST(SingleInstanceTest, AnInstanceThatDoesNotAnswerIsNotWaitedForLongerThanTheT
     // It then takes the name over and is found by the next start.
     int raised = 0;
     ASSERT_TRUE(second.listen([&] { ++raised; }));
+    second.finishStart();
     std::thread knocker([&] { SingleInstance(key).askRunningInstanceToRaise(5000); });
     QTRY_COMPARE_WITH_TIMEOUT(raised, 1, 5000);
     knocker.join();
@@ -376,7 +381,7 @@ TEST(SingleInstanceTest, AProgramWhoseFirstInstanceHangsStartsAnywayAndSaysSo)
     for (int i = 0; i < 40 && knock != SingleInstance::Knock::Raised; ++i) {
         second.waitForFinished(250);
         ASSERT_EQ(second.state(), QProcess::Running) << second.readAllStandardError().toStdString();
-        knock = SingleInstance(key).askRunningInstanceToRaise(250);
+        knock = SingleInstance(key).askRunningInstanceToRaise(250, 250);
     }
     EXPECT_EQ(knock, SingleInstance::Knock::Raised) << "the new start took the instance over";
     const QString err = QString::fromLocal8Bit(second.readAllStandardError());
