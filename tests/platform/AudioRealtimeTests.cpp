@@ -130,6 +130,66 @@ TEST(RealtimeAudio, AWriteTooLateDelaysTheTimelineAndAOneSecondSilenceGivesItBac
     EXPECT_NEAR(marks[2].startFrame + double(before), device.frameAt(3190 + latency), 2.0);
 }
 
+/// Keys 60 ms tones with 60 ms gaps from `fromMs` for `durationMs`, written
+/// in time, while the device plays; returns the stamp of the last tone-off.
+TimeMs keyTones(EmulatedPc& pc, ManualClock& clock, SimulatedDevice& device, TimeMs fromMs, TimeMs durationMs)
+{
+    TimeMs lastOff = fromMs;
+    for (TimeMs on = fromMs; on < fromMs + durationMs; on += 120) {
+        device.runUntil(double(on));
+        clock.now = on;
+        speakerOn(pc, 1791);
+        device.runUntil(double(on + 60));
+        clock.now = lastOff = on + 60;
+        speakerOff(pc);
+    }
+    return lastOff;
+}
+
+class DeviceStall : public ::testing::TestWithParam<double> {};
+
+TEST_P(DeviceStall, TheLookaheadIsBackAtItsBaseInTheNextSilence)
+{
+    // The sound server freezes in the middle of a run: while it stands, the
+    // window keys on; once it goes on, the rest of the run is heard with
+    // every element intact, late by the stall. Then a pause between two
+    // runs, long enough for more than a second to be heard of it.
+    const double stallMs = GetParam();
+    RealtimeAudio core(10.0);
+    ManualClock clock;
+    EmulatedPc pc(clock, core);
+    SimulatedDevice device(core);
+    device.runUntil(1100);
+    const double base = core.latencyMs();
+    keyTones(pc, clock, device, 1200, 960);
+    device.freeze(stallMs);
+    const TimeMs stalledRunEnd = keyTones(pc, clock, device, 2160, TimeMs(stallMs) + 1920);
+    EXPECT_GT(core.lookaheadInUseMs(), base + stallMs - 130) << "the rest of the run is late by the stall";
+
+    // In the silence, before anything else is written, the look-ahead is
+    // its base again: whatever comes next is heard in time.
+    const TimeMs pauseMs = TimeMs(stallMs) + 1500;
+    device.runUntil(double(stalledRunEnd + pauseMs));
+    EXPECT_EQ(core.lookaheadInUseMs(), base);
+    EXPECT_EQ(core.delayMs(), 0.0);
+    const TimeMs nextRunEnd = keyTones(pc, clock, device, stalledRunEnd + pauseMs, 1200);
+    device.runUntil(double(nextRunEnd) + 500);
+
+    std::vector<Mark> marks = findMarks(device.heard, 0.5f * SpeakerVoice::kLevel, 24);
+    ASSERT_GE(marks.size(), 11u);
+    // The next run's last tone ends where it ends without a stall: its
+    // tone-off stamp plus the base look-ahead; the silence before the run
+    // was heard for more than a second.
+    EXPECT_NEAR(device.heardAtMs(marks.back().endFrame), double(nextRunEnd) + base, 0.5);
+    EXPECT_NEAR(marks.back().endFrame - marks.back().startFrame, 60.0 * kFramesPerMs, 1.5);
+    const Mark& runStart = marks[marks.size() - 10];
+    const Mark& before = marks[marks.size() - 11];
+    EXPECT_GT(runStart.startFrame - before.endFrame, 1000.0 * kFramesPerMs);
+    EXPECT_EQ(core.latencyMs(), base) << "the stall did not raise the base";
+}
+
+INSTANTIATE_TEST_SUITE_P(StallMs, DeviceStall, ::testing::Values(300.0, 1000.0, 3000.0, 10000.0));
+
 TEST(RealtimeAudio, ImmediateWritesArePlayedAtOnceWhateverTheirStamp)
 {
     RealtimeAudio core(40.0);

@@ -22,11 +22,29 @@ struct SimulatedDevice {
     double ppm = 0.0;
     double startMs = 1000.0;
     std::vector<float> heard;
+    struct Freeze {
+        size_t fromCallback;
+        double durationMs;
+    };
+    std::vector<Freeze> freezes;
 
     double frameMs() const { return 1000.0 / (kOutputRateHz * (1.0 + ppm * 1e-6)); }
     double callbackTimeMs(size_t index) const
     {
-        return startMs + double(index * size_t(periodFrames)) * frameMs();
+        double ms = startMs + double(index * size_t(periodFrames)) * frameMs();
+        for (const Freeze& f : freezes)
+            if (index >= f.fromCallback)
+                ms += f.durationMs;
+        return ms;
+    }
+    // The device stops after the callbacks run so far for `durationMs` (a
+    // frozen sound server), then goes on where it stopped.
+    void freeze(double durationMs) { freezes.push_back({callbacksRun(), durationMs}); }
+    // When frame `frame` of `heard` plays, freezes included.
+    double heardAtMs(double frame) const
+    {
+        const size_t index = size_t(frame) / size_t(periodFrames);
+        return callbackTimeMs(index) + (frame - double(index * size_t(periodFrames))) * frameMs() + reportedDelayMs;
     }
     size_t callbacksRun() const { return heard.size() / size_t(periodFrames); }
 
@@ -40,7 +58,8 @@ struct SimulatedDevice {
             heard.insert(heard.end(), buf.begin(), buf.end());
         }
     }
-    // The frame of `heard` that plays at clock time `ms`, by the reported delay.
+    // The frame of `heard` that plays at clock time `ms`, by the reported
+    // delay (for a device that never froze).
     double frameAt(double ms) const { return (ms - startMs - reportedDelayMs) / frameMs(); }
 };
 

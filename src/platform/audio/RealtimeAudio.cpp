@@ -98,6 +98,16 @@ void RealtimeAudio::renderCallback(float* out, int frames, double nowMs, double 
     const int64_t offset
         = std::llround(frameAtZero_ + latencyMs_.load(std::memory_order_relaxed) * double(kFramesPerMs));
     int64_t delay = delayFrames_.load(std::memory_order_relaxed);
+    // A second of silence has been heard since the last write, nothing
+    // sounds and no write waits: the delay goes back now, whole, so that the
+    // look-ahead is at its base when the next sound comes, however soon. (A
+    // stalled device can leave more delay than one silence between two runs
+    // could give back once the next write is there.) The next write is due
+    // no earlier than the look-ahead after it is made, so the silence heard
+    // still lasts at least that second.
+    if (delay > 0 && anyDue_ && renderer_.keyedOff() && queue_.front() == nullptr
+        && renderer_.cursor() - lastDue_ > kGiveBackSilence)
+        delay = 0;
 
     const Frames horizon = renderer_.horizon(frames);
     while (const ChipWrite* w = queue_.front()) {
