@@ -416,6 +416,9 @@ void TfrmCW::createPageMain(QWidget* page)
         lblLernZeichen = makeLabel(g, "lblLernZeichen", 2, 35, 0, nullptr, 214, 108);
         lblLernZeichen->setAlignment(Qt::AlignCenter);
         lblLernZeichen->setFont(designFont(DesignFont::TimesNewRoman, 96, true));
+        // Shown in front of the counters it covers, which must not show
+        // through the large character.
+        lblLernZeichen->setAutoFillBackground(true);
         lblLernZeichen->hide();
     }
 

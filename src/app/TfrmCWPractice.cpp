@@ -87,6 +87,48 @@ private:
     TfrmCW& w_;
 };
 
+// Only a press of the left mouse button plays a listen button's character.
+// A button also reports itself pressed for Space, its access key and a
+// click() from the keyboard; none of those has a release that ends the
+// repetition, so they must not start one. The filter sees the mouse press
+// before the button does and vouches for the "pressed" that follows.
+class ListenPressFilter : public QObject {
+public:
+    explicit ListenPressFilter(QObject* parent) : QObject(parent) {}
+    /// True once after the button's own mouse press.
+    bool takeMousePress(QObject* button)
+    {
+        const bool byMouse = pressedByMouse_ == button;
+        pressedByMouse_ = nullptr;
+        return byMouse;
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            pressedByMouse_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && widget
+                                      && widget->isEnabled()
+                                  ? watched
+                                  : nullptr;
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::Shortcut:
+            pressedByMouse_ = nullptr;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QObject* pressedByMouse_ = nullptr;
+};
+
 // A character-set field is committed when it loses the focus and when its
 // list drops down.
 class PoolFieldFilter : public QObject {
@@ -355,6 +397,10 @@ void TfrmCW::btnFertigClick()
     }
     if (runState == RunState::Paused && elapsedAtPause > 0.0)
         st.runStartTime = RunClockDays(timers_) - elapsedAtPause;
+    // Stop (and Esc) also ends a listen button's repetition, should its
+    // mouse release never arrive.
+    if (listenPlaying)
+        listenHold = false;
 }
 
 void TfrmCW::spnGruppenZahlDblClick()
@@ -721,8 +767,15 @@ void TfrmCW::connectPracticeHandlers()
     onSelect(rbtAlle, &TfrmCW::rbtAlleClick);
 
     const auto buttons = btnChr();
-    for (size_t i = 0; i < buttons.size(); ++i)
-        connect(buttons[i], &QPushButton::pressed, this, [this, i] { btnChr1MouseDown(int(i)); });
+    auto* listenPress = new ListenPressFilter(this);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        QPushButton* button = buttons[i];
+        button->installEventFilter(listenPress);
+        connect(button, &QPushButton::pressed, this, [this, i, button, listenPress] {
+            if (listenPress->takeMousePress(button))
+                btnChr1MouseDown(int(i));
+        });
+    }
     qApp->installEventFilter(new ListenReleaseFilter(*this));
 
     // The one line under the figures of " Info " that says a file run could

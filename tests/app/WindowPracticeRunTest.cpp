@@ -23,6 +23,7 @@
 
 #include "practice/HeadlessPractice.h"
 
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -262,6 +263,69 @@ TEST_F(WindowPracticeRunTest, AListenButtonKeysItsCharacterWhileHeldAndCountsNot
         EXPECT_TRUE(window->checkLog.text().empty());
         QTest::mouseRelease(window->btnChr()[size_t(c.button)], Qt::LeftButton);
     }
+}
+
+TEST_F(WindowPracticeRunTest, OnlyAMousePressPlaysAListenButtonAndStopEndsAHeldOne)
+{
+    window->spnLekt->setValue(1);
+    window->rbtLektBis->setChecked(true);
+    // Presses without a mouse: they have no release that would end the
+    // repetition, so they play nothing. (Should one play, the release at
+    // 5 s ends it, and the test sees the copies keyed.)
+    const std::pair<const char*, std::function<void(QPushButton*)>> presses[] = {
+        {"Space", [](QPushButton* b) { QTest::keyClick(b, Qt::Key_Space); }},
+        {"click()", [](QPushButton* b) { b->click(); }},
+    };
+    for (const auto& [name, press] : presses) {
+        SCOPED_TRACE(name);
+        begin();
+        timers.callAt(start_ + 5000, [this] { QTest::mouseRelease(window->gpbInfo, Qt::LeftButton); });
+        window->btnChr1->setFocus();
+        press(window->btnChr1);
+        EXPECT_TRUE(edges().empty());
+        EXPECT_FALSE(window->listenPlaying);
+        EXPECT_TRUE(window->btnChr1->isEnabled());
+        EXPECT_TRUE(window->rbtGruppen->isEnabled());
+        timers.runUntil(start_ + 5000);
+    }
+
+    // A mouse press whose release never arrives: Esc (Stop) ends the
+    // repetition after the copy being keyed (the release at 4 s, should it
+    // not, ends the test).
+    begin();
+    timers.callAt(start_ + 1000, [this] { QTest::keyClick(window.get(), Qt::Key_Escape); });
+    timers.callAt(start_ + 4000, [this] { QTest::mouseRelease(window->gpbInfo, Qt::LeftButton); });
+    QTest::mousePress(window->btnChr1, Qt::LeftButton);
+    EXPECT_EQ(edges(), dots({160, 560, 960}));
+    EXPECT_FALSE(window->listenPlaying);
+    EXPECT_TRUE(window->btnChr1->isEnabled());
+    EXPECT_FALSE(window->btnFertig->isEnabled());
+    QTest::mouseRelease(window->btnChr1, Qt::LeftButton);
+}
+
+TEST_F(WindowPracticeRunTest, TheListenCharacterHidesTheCountersBehindIt)
+{
+    window->spnLekt->setValue(1);
+    window->rbtLektBis->setChecked(true);
+    window->lblZeichenZahl->setText(QStringLiteral("8888"));
+    window->lblGruppenZahl->setText(QStringLiteral("8888"));
+    QImage shown;
+    begin();
+    timers.callAt(start_ + 5, [&] { shown = window->gpbInfo->grab().toImage(); });
+    timers.callAt(start_ + 10, [this] { QTest::mouseRelease(window->gpbInfo, Qt::LeftButton); });
+    QTest::mousePress(window->btnChr1, Qt::LeftButton);
+    QTest::mouseRelease(window->btnChr1, Qt::LeftButton);
+    ASSERT_FALSE(shown.isNull());
+    // The column of the counts lies beside the large E: there the label's
+    // own background is all there is to see.
+    const QColor background = window->lblLernZeichen->palette().color(QPalette::Window);
+    const qreal dpr = shown.devicePixelRatio();
+    const QRect column = window->lblZeichenZahl->geometry().united(window->lblGruppenZahl->geometry());
+    int other = 0;
+    for (int y = column.top(); y <= column.bottom(); ++y)
+        for (int x = column.left(); x <= column.right(); ++x)
+            other += shown.pixelColor(int(x * dpr), int(y * dpr)) != background;
+    EXPECT_EQ(other, 0);
 }
 
 TEST_F(WindowPracticeRunTest, AListenButtonBeforeTheFirstRunLeavesTheSetChoiceAsItWas)
