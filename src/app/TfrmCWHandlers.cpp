@@ -70,15 +70,22 @@ void TfrmCW::rbtWpmClick()
     if (rbtWpm->isChecked()) {
         if (wpmMode && !loadingSettings)
             return;
+        // A language switch runs this handler to reload the captions in the
+        // same unit: the figures are converted only when the unit changes.
+        const bool unitChanges = !wpmMode;
         wpmMode = true;
         lblBpm->setBuddy(spnWPM);
         lblBpmSollCpt->setText(LoadText(1450 + 1));
         lblBpmIstCpt->setText(LoadText(1460 + 1));
         lblGebeBpm->setText(LoadText(4050 + 1));
         lblBpmWpm->setText(QStringLiteral("(") + lblGebeBpm->text() + QStringLiteral(")"));
-        lblBpmSoll->setText(QString::number(BpmToWpm(spnBpm->Value())));
-        convertSpeedLabel(lblBpmIst, true);
-        convertSpeedLabel(lblGebeBpmWert, true);
+        // The set speed as a run has set it (the variation may have moved it
+        // from the control's value).
+        lblBpmSoll->setText(QString::number(shownSpeed(engine_.state.speedBpm)));
+        if (unitChanges) {
+            convertSpeedLabel(lblBpmIst, true);
+            convertSpeedLabel(lblGebeBpmWert, true);
+        }
         // Writing the WpM spins writes five times their value back: the
         // speed can become the nearest multiple of 5 BpM.
         spnWPM->setValue(BpmToWpm(spnBpm->Value()));
@@ -90,6 +97,7 @@ void TfrmCW::rbtWpmClick()
     } else if (rbtBpm->isChecked()) {
         if (!wpmMode && !loadingSettings)
             return;
+        const bool unitChanges = wpmMode;
         wpmMode = false;
         lblBpm->setBuddy(spnBpm);
         lblBpmSollCpt->setText(LoadText(1450));
@@ -97,8 +105,10 @@ void TfrmCW::rbtWpmClick()
         lblGebeBpm->setText(LoadText(4050));
         lblBpmWpm->setText(QStringLiteral("(") + lblGebeBpm->text() + QStringLiteral(")"));
         lblBpmSoll->setText(QString::number(engine_.state.speedBpm));
-        convertSpeedLabel(lblBpmIst, false);
-        convertSpeedLabel(lblGebeBpmWert, false);
+        if (unitChanges) {
+            convertSpeedLabel(lblBpmIst, false);
+            convertSpeedLabel(lblGebeBpmWert, false);
+        }
         spnBpm->show();
         spnDeltaBpm->show();
         spnWPM->hide();

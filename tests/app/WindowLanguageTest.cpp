@@ -4,10 +4,14 @@
 
 #include "app/TfrmCW.h"
 #include "app/TfrmDlg.h"
+#include "controls/TSpinSliderEdit.h"
+#include "engine/ElementTiming.h"
 #include "platform/VirtualTimerService.h"
 #include "support/RecordingBus.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -161,6 +165,55 @@ TEST_F(LanguageTest, TheStartButtonKeepsThePauseOrContinueCaptionOfItsRun)
         EXPECT_EQ(window->btnStart->text(), QString::fromUtf8(r.english));
     }
     window->runState = RunState::Idle;
+}
+
+TEST_F(LanguageTest, TheSpeedsShownStayTheSameSpeedInTheNewLanguagesUnit)
+{
+    window->rbtDeutsch->click();   // letters per minute
+    window->frameMarks.ready = true;
+    window->ckbBlaster->setChecked(false);
+    window->cmbBu->setEditText(QStringLiteral("e"));
+    window->rbtGruppen->setChecked(true);
+    window->rbtMenge1->setChecked(true);
+    window->spnBpm->setValue(100);
+    window->spnGruppenZahl->setValue(60);
+    // The variation moves the set speed away from the control's value.
+    window->ckbDeltaTempo->setCheckState(Qt::PartiallyChecked);
+    window->spnDeltaBpm->setValue(200);
+    window->spnDeltaSek->setValue(10);
+    window->lblGebeBpmWert->setText(QStringLiteral("60"));   // as send mode left it
+
+    struct Shown {
+        QString set, achieved, keyed;
+    };
+    auto shown = [this] {
+        return Shown{window->lblBpmSoll->text(), window->lblBpmIst->text(), window->lblGebeBpmWert->text()};
+    };
+    Shown german, english, germanAgain;
+    int16_t variedBpm = 0;
+    const TimeMs start = timers.nowMs();
+    timers.callAt(start + 6000, [this] { window->btnStart->click(); });   // Pause
+    timers.callAt(start + 6500, [&] {
+        variedBpm = window->engine().state.speedBpm;
+        german = shown();
+        window->rbtEnglisch->click();
+        english = shown();
+        window->rbtDeutsch->click();
+        germanAgain = shown();
+        window->btnFertig->click();
+    });
+    window->btnStart->click();   // returns when the run has stopped
+
+    ASSERT_NE(variedBpm, 100);
+    EXPECT_EQ(german.set, QString::number(variedBpm));
+    const int achievedBpm = german.achieved.toInt();
+    ASSERT_GT(achievedBpm, 0);
+    EXPECT_EQ(english.set, QString::number(BpmToWpm(variedBpm)));
+    EXPECT_EQ(english.achieved, QString::number(BpmToWpm(achievedBpm)));
+    EXPECT_EQ(english.keyed, QStringLiteral("12"));
+    EXPECT_EQ(germanAgain.set, QString::number(variedBpm));
+    EXPECT_EQ(germanAgain.achieved, QString::number(BpmToWpm(achievedBpm) * 5));
+    EXPECT_EQ(germanAgain.keyed, QStringLiteral("60"));
 }
 
 } // namespace
