@@ -105,6 +105,9 @@ public:
     void btnEndGebenClick();
     void btnPlaybackGebenClick();
     void PlayKeyedRun();
+    /// Send mode and playback start only when no practice run is running or
+    /// paused and no listen button plays.
+    bool noRunOrListening() const;
     void spnSkalaChange();
     void ckbSkalaClick();
     void spnZoomSkalaChange();

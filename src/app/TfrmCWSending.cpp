@@ -175,11 +175,20 @@ void TfrmCW::sendModeKeyEdge(bool down, TimeMs atMs)
 
 // ---- send mode -------------------------------------------------------------------
 
+bool TfrmCW::noRunOrListening() const
+{
+    // Send mode and playback lock and unlock the window as a run does: begun
+    // while a run is running or paused, their end would leave that run
+    // without its end (and a playback would sound into its keying). They
+    // wait for the run, as the listen buttons do.
+    return runState == RunState::Idle && !listenPlaying;
+}
+
 void TfrmCW::btnStartGebenClick()
 {
     SendingPage& page = *sendingPage_;
     SendMode& send = page.send;
-    if (send.active() || page.player.playing())
+    if (send.active() || page.player.playing() || !noRunOrListening())
         return;
 
     page.oscillogram.scaleOn = ckbSkala->isChecked();
@@ -334,7 +343,7 @@ void TfrmCW::btnPlaybackGebenClick()
 void TfrmCW::PlayKeyedRun()
 {
     SendingPage& page = *sendingPage_;
-    if (btnEndGeben->isEnabled() || page.send.keyedRun.size() < 3 || page.player.playing())
+    if (btnEndGeben->isEnabled() || page.send.keyedRun.size() < 3 || page.player.playing() || !noRunOrListening())
         return;
     const bool scope = ckbOszi->isChecked();
     ckbOszi->setChecked(false);

@@ -303,4 +303,56 @@ TEST_F(SendingTest, PlaybackDoesNothingWithoutAKeyDown)
     EXPECT_EQ(window->btnPlaybackGeben->text(), window->LoadText(4320));
 }
 
+TEST_F(SendingTest, SendModeAndPlaybackWaitWhileAPracticeRunIsRunningOrPaused)
+{
+    const TimeMs end = scheduleKeying(timers.nowMs() + 100, {100, -300, 100, -1000});
+    clickAt(end, window->btnEndGeben);
+    runSendMode();
+    const std::vector<int32_t> keyed = window->keyedRun().entries();
+
+    // A run of five seconds of e, started from this page.
+    oneSecondOfE(*window);
+    window->spnGruppenZahl->setValue(5);
+    struct Seen {
+        RunState state = RunState::Idle;
+        QString start;
+        bool sendModeOn = false;
+    };
+    auto seen = [this] {
+        return Seen{window->runState, window->btnStart->text(), window->sendMode().active()};
+    };
+    Seen afterPlaybackRunning, afterPlaybackPaused, afterSendModePaused;
+    const TimeMs t = timers.nowMs();
+    timers.callAt(t + 1000, [&] {
+        QTest::mouseClick(window->btnPlaybackGeben, Qt::LeftButton);
+        afterPlaybackRunning = seen();
+    });
+    clickAt(t + 2000, window->btnStart);   // Pause
+    timers.callAt(t + 2500, [&] {
+        QTest::mouseClick(window->btnPlaybackGeben, Qt::LeftButton);
+        afterPlaybackPaused = seen();
+        QTest::mouseClick(window->btnStartGeben, Qt::LeftButton);
+        afterSendModePaused = seen();
+    });
+    clickAt(t + 3000, window->btnEndGeben);   // ends a send mode that should not have begun
+    clickAt(t + 3500, window->btnStart);       // Continue
+    QTest::mouseClick(window->btnStart, Qt::LeftButton);   // returns when the run has ended
+
+    EXPECT_EQ(afterPlaybackRunning.state, RunState::Running);
+    EXPECT_EQ(afterPlaybackRunning.start, window->LoadText(101));
+    for (const Seen& paused : {afterPlaybackPaused, afterSendModePaused}) {
+        EXPECT_EQ(paused.state, RunState::Paused);
+        EXPECT_EQ(paused.start, window->LoadText(102));
+        EXPECT_FALSE(paused.sendModeOn);
+    }
+    // The run went on to its end; the keyed run is the one of before.
+    EXPECT_EQ(window->runState, RunState::Idle);
+    EXPECT_EQ(window->btnStart->text(), window->LoadText(100));
+    const std::string log = window->checkLog.text();
+    EXPECT_EQ(log.substr(log.size() - 6), "eeeee ") << log;
+    EXPECT_EQ(window->keyedRun().entries(), keyed);
+    EXPECT_TRUE(window->btnStartGeben->isEnabled());
+    EXPECT_TRUE(window->btnPlaybackGeben->isEnabled());
+}
+
 } // namespace
