@@ -30,6 +30,7 @@
 #include <QTextBlock>
 
 #include <chrono>
+#include <functional>
 
 namespace {
 
@@ -127,6 +128,29 @@ public:
 
 private:
     QObject* pressedByMouse_ = nullptr;
+};
+
+// The knowledge-level radio buttons act on a double click as well: on one
+// already selected, which a click leaves as it is, it sets its lesson or the
+// defaults up anew.
+class DoubleClickFilter : public QObject {
+public:
+    DoubleClickFilter(QWidget* control, std::function<void()> handler)
+        : QObject(control), handler_(std::move(handler))
+    {
+        control->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+            && static_cast<QWidget*>(watched)->isEnabled())
+            handler_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> handler_;
 };
 
 // A character-set field is committed when it loses the focus and when its
@@ -765,6 +789,9 @@ void TfrmCW::connectPracticeHandlers()
     onSelect(rbtLektBis, &TfrmCW::rbtLektBisClick);
     onSelect(rbtLektNeu, &TfrmCW::rbtLektBisClick);
     onSelect(rbtAlle, &TfrmCW::rbtAlleClick);
+    new DoubleClickFilter(rbtLektBis, [this] { rbtLektBisClick(); });
+    new DoubleClickFilter(rbtLektNeu, [this] { rbtLektBisClick(); });
+    new DoubleClickFilter(rbtAlle, [this] { rbtAlleClick(); });
 
     const auto buttons = btnChr();
     auto* listenPress = new ListenPressFilter(this);

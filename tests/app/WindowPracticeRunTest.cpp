@@ -632,6 +632,32 @@ TEST_F(WindowPracticeRunTest, DoubleClicksSetThePresets)
     EXPECT_EQ(window->spnAnteil->Value(), 20);
 }
 
+TEST_F(WindowPracticeRunTest, ADoubleClickOnTheSelectedLevelSetsItsCharactersUpAnew)
+{
+    const std::string tNew = "elvasq" + std::string(21, 't');
+    const struct {
+        QRadioButton* radio;
+        int lesson;
+        std::string letters;
+    } cases[] = {
+        {window->rbtLektBis, 1, "elv"},
+        {window->rbtLektNeu, 3, tNew},
+        {window->rbtAlle, 1, "abcdefghijklmnopqrstuvwxyz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radio->objectName().toStdString());
+        window->spnLekt->setValue(c.lesson);
+        c.radio->setChecked(true);
+        window->cmbBu->setEditText(QStringLiteral("xyz"));
+        window->CommitPoolField(window->cmbBu);
+        ASSERT_FALSE(window->lblE->isHidden());
+        QTest::mouseDClick(c.radio, Qt::LeftButton, Qt::NoModifier, QPoint(6, c.radio->height() / 2));
+        EXPECT_TRUE(c.radio->isChecked());
+        EXPECT_EQ(window->cmbBu->currentText().toStdString(), c.letters);
+        EXPECT_TRUE(window->lblE->isHidden());
+    }
+}
+
 TEST_F(WindowPracticeRunTest, AnExitWithSavingDuringARunSaysGoodbyeSavesAndEndsTheRun)
 {
     QTemporaryDir dir;
