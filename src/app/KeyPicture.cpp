@@ -4,9 +4,10 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-QImage loadKeyPictureSource()
+QImage loadKeyPictureSource(qreal ratio)
 {
-    QImage image(keypicture::kSourceSize, QImage::Format_RGB32);
+    QImage image(keypicture::kSourceSize * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     QSvgRenderer svg(QStringLiteral(":/images/key.svg"));
     QPainter p(&image);
@@ -24,15 +25,24 @@ TKeyPicture::TKeyPicture(QWidget* parent) : QWidget(parent)
 void TKeyPicture::setSource(const QImage& source)
 {
     source_ = source.convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = source_.devicePixelRatio();
+    if (picture_.devicePixelRatio() != ratio) {
+        picture_ = QImage(keypicture::kVisibleSize * ratio, QImage::Format_RGB32);
+        picture_.setDevicePixelRatio(ratio);
+        picture_.fill(Qt::white);
+    }
 }
 
 void TKeyPicture::copyFromSource(QPoint from, QRect to)
 {
     if (source_.isNull())
         return;
+    // `from` and `to` are in pixels of the designed picture; the source
+    // rectangle of a copy is in the source's own device pixels.
+    const qreal ratio = source_.devicePixelRatio();
     QPainter p(&picture_);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(to.topLeft(), source_, QRect(from, to.size()));
+    p.drawImage(QRectF(to), source_, QRectF(QPointF(from) * ratio, QSizeF(to.size()) * ratio));
     p.end();
     update(to);
 }
@@ -41,7 +51,7 @@ void TKeyPicture::paintReleasedPicture()
 {
     // A copy of 150 x 112 from the source's top left: the visible picture
     // takes what fits of it, the whole released key.
-    copyFromSource(QPoint(0, 0), QRect(QPoint(0, 0), QSize(150, 112)).intersected(picture_.rect()));
+    copyFromSource(QPoint(0, 0), QRect(QPoint(0, 0), QSize(150, 112)).intersected(QRect(QPoint(0, 0), keypicture::kVisibleSize)));
     pressed_ = false;
 }
 

@@ -23,8 +23,10 @@ inline constexpr QRect kLeverArea{13, 12, 88, 35};
 inline constexpr QPoint kPressedStrip{0, 90};
 } // namespace keypicture
 
-/// Renders the key artwork into the 120 x 126 source picture.
-QImage loadKeyPictureSource();
+/// Renders the key artwork into the 120 x 126 source picture, at `ratio`
+/// device pixels per pixel (the screen's pixel ratio keeps it sharp on a
+/// scaled screen).
+QImage loadKeyPictureSource(qreal ratio = 1.0);
 
 class TKeyPicture : public QWidget, public KeyPicture {
     Q_OBJECT
@@ -32,7 +34,8 @@ class TKeyPicture : public QWidget, public KeyPicture {
 public:
     explicit TKeyPicture(QWidget* parent = nullptr);
 
-    /// The hidden source picture the copies come from.
+    /// The hidden source picture the copies come from; the visible picture
+    /// takes its pixel ratio.
     void setSource(const QImage& source);
     const QImage& source() const { return source_; }
 

@@ -211,13 +211,15 @@ void TfrmCW::showSplash()
 {
     // The released key, the upper 120 × 90 of the artwork, drawn at the
     // splash's size rather than scaled up from the small picture.
-    QPixmap key(288, 216);
+    const qreal ratio = qGuiApp->devicePixelRatio();
+    QPixmap key(QSize(288, 216) * ratio);
+    key.setDevicePixelRatio(ratio);
     key.fill(Qt::transparent);
     {
         QSvgRenderer svg(QStringLiteral(":/images/key.svg"));
         svg.setViewBox(QRectF(0, 0, 120, 90));
         QPainter p(&key);
-        svg.render(&p);
+        svg.render(&p, QRectF(0, 0, 288, 216));
     }
     auto* splash = new TfrmCwSplash(frameMarks, timers_, key);
     splash->showCentred();

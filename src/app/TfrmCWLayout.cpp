@@ -11,6 +11,7 @@
 #include "controls/TSpinSliderEdit.h"
 
 #include <QButtonGroup>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -43,11 +44,14 @@ QColor highlightColour(const QWidget* w)
 
 QPixmap renderSvg(const QString& path, QSize size)
 {
-    QPixmap pixmap(size);
+    // At the screen's pixel ratio, so that the picture stays sharp when scaled.
+    const qreal ratio = qGuiApp->devicePixelRatio();
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QSvgRenderer svg(path);
     QPainter p(&pixmap);
-    svg.render(&p);
+    svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
 }
 
@@ -241,7 +245,7 @@ void TfrmCW::createFrame()
     // The hidden source of the key picture lies on the window itself.
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setPixmap(QPixmap::fromImage(loadKeyPictureSource()));
+    Image2->setPixmap(QPixmap::fromImage(loadKeyPictureSource(qGuiApp->devicePixelRatio())));
     Image2->setGeometry(5, 16, 120, 126);
     Image2->hide();
 }

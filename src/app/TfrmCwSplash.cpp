@@ -29,7 +29,12 @@ TfrmCwSplash::TfrmCwSplash(FrameMarks& marks, TimerService& timers, const QPixma
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(16, 85, 288, 216);
-    Image1->setPixmap(keyPicture.scaled(288, 216, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // Scaled in device pixels: a picture drawn at the screen's pixel ratio
+    // keeps it.
+    const qreal ratio = keyPicture.devicePixelRatio();
+    QPixmap shown = keyPicture.scaled(QSize(288, 216) * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    shown.setDevicePixelRatio(ratio);
+    Image1->setPixmap(shown);
 
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));

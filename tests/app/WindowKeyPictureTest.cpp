@@ -46,6 +46,33 @@ TEST(KeyPictureArtwork, SourceHasTheReleasedKeyAndThePressedStrip)
     EXPECT_EQ(seam, 0);
 }
 
+TEST(KeyPictureArtwork, OnAScaledScreenItIsDrawnAtTheScreensPixelsAndCopiedAlike)
+{
+    for (const qreal ratio : {1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const QImage source = loadKeyPictureSource(ratio);
+        // The artwork drawn at the screen's pixels, not a small picture blown up.
+        ASSERT_EQ(source.size(), keypicture::kSourceSize * ratio);
+        EXPECT_EQ(source.deviceIndependentSize(), QSizeF(keypicture::kSourceSize));
+        const QImage blownUp = loadKeyPictureSource(1.0).scaled(source.size());
+        EXPECT_GT(differingPixels(source, blownUp), source.width() * source.height() / 20);
+
+        TKeyPicture picture;
+        picture.setSource(source);
+        picture.paintReleasedPicture();
+        const auto device = [ratio](QRect r) {
+            return QRect((QPointF(r.topLeft()) * ratio).toPoint(), QSize(r.size()) * ratio);
+        };
+        ASSERT_EQ(picture.picture().size(), keypicture::kVisibleSize * ratio);
+        EXPECT_EQ(picture.picture().deviceIndependentSize(), QSizeF(keypicture::kVisibleSize));
+        EXPECT_EQ(picture.picture(), part(source, device(QRect(QPoint(0, 0), keypicture::kVisibleSize))));
+        picture.showKeyPressed(true);
+        EXPECT_EQ(part(picture.picture(), device(kLever)), part(source, device(kStrip)));
+        picture.showKeyPressed(false);
+        EXPECT_EQ(part(picture.picture(), device(kLever)), part(source, device(kLever)));
+    }
+}
+
 TEST_F(WindowTest, ToneOnShowsTheKeyPressedAndToneOffReleasesIt)
 {
     TKeyPicture* picture = window->Image1;
