@@ -1,5 +1,7 @@
 #include "app/KeyInputs.h"
 
+#include "app/PaddleKeying.h"
+
 #include "platform/IniFile.h"
 #include "platform/RealTimerService.h"
 #include "platform/TimerService.h"
@@ -60,6 +62,17 @@ KeyInputSettings readKeyInputSettings(const IniFile& ini)
         s.adapter = KeyAdapter(adapter);
     s.serialPort = ini.readString(kSection, u"Schnittstelle", QString());
     s.serialLine = modemLineFromName(ini.readString(kSection, u"Leitung", QStringLiteral("CTS")));
+    s.keyboardPaddle = ini.readInteger(kSection, u"TastaturPaddle", 0) == 1;
+    const QString dit = ini.readString(kSection, u"PunktTaste", s.ditKey);
+    if (KeyboardKeyInput::keySpecFromName(dit))
+        s.ditKey = dit;
+    const QString dah = ini.readString(kSection, u"StrichTaste", s.dahKey);
+    if (KeyboardKeyInput::keySpecFromName(dah))
+        s.dahKey = dah;
+    s.mousePaddle = ini.readInteger(kSection, u"MausPaddle", 0) == 1;
+    if (const auto mode = KeyerModeFromName(ini.readString(kSection, u"Keyer", QString()).trimmed().toStdString()))
+        s.keyerMode = *mode;
+    s.swapLevers = ini.readInteger(kSection, u"HebelTausch", 0) == 1;
     return s;
 }
 
@@ -69,6 +82,12 @@ void writeKeyInputSettings(IniFile& ini, const KeyInputSettings& s)
     ini.writeInteger(kSection, u"Adapter", int(s.adapter));
     ini.writeString(kSection, u"Schnittstelle", s.serialPort);
     ini.writeString(kSection, u"Leitung", modemLineName(s.serialLine));
+    ini.writeInteger(kSection, u"TastaturPaddle", s.keyboardPaddle ? 1 : 0);
+    ini.writeString(kSection, u"PunktTaste", s.ditKey);
+    ini.writeString(kSection, u"StrichTaste", s.dahKey);
+    ini.writeInteger(kSection, u"MausPaddle", s.mousePaddle ? 1 : 0);
+    ini.writeString(kSection, u"Keyer", QString::fromLatin1(KeyerModeName(s.keyerMode)));
+    ini.writeInteger(kSection, u"HebelTausch", s.swapLevers ? 1 : 0);
 }
 
 KeyInputs::KeyInputs(TimerService& timers, PortBus& bus, QWidget* window)
@@ -82,6 +101,8 @@ KeyInputs::KeyInputs(TimerService& timers, PortBus& bus, QWidget* window)
       connection_(hub_, KeySource::Midi, [&timers] { return timers.nowMs(); }),
       factory_(&KeyInputs::makeDevice)
 {
+    paddle_ = new PaddleKeying(timers, hub_, [this] { return keyerTiming_ ? keyerTiming_() : KeyerTiming{}; },
+                               this);
     // The keyboard watcher sits on the window's native window, which exists
     // once the window is shown.
     window_->installEventFilter(this);
@@ -126,22 +147,26 @@ bool KeyInputs::mouseEvent(QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton || !picture_ || !picture_->isVisible() || mouseDown_)
+        // As a straight key the left button keys; as a paddle both buttons
+        // do, one lever each, and one may be pressed while the other is held.
+        const bool lever = settings_.mousePaddle && mouse->button() == Qt::RightButton;
+        if ((mouse->button() != Qt::LeftButton && !lever) || !picture_ || !picture_->isVisible()
+            || (mouseButton_ & mouse->button()) || (mouseButton_ != Qt::NoButton && !settings_.mousePaddle))
             return false;
         const QPoint at = picture_->mapFrom(window_, mouse->position().toPoint());
         if (!picture_->rect().contains(at))
             return false;
-        mouseDown_ = true;
-        mouseKey(true, mouse->timestamp());
+        mouseButton_ |= mouse->button();
+        mouseKey(true, mouse->timestamp(), mouse->button());
         return true;
     }
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton || !mouseDown_)
+        if (!(mouseButton_ & mouse->button()))
             return false;
         // Let go anywhere: the key comes up.
-        mouseDown_ = false;
-        mouseKey(false, mouse->timestamp());
+        mouseButton_ &= ~mouse->button();
+        mouseKey(false, mouse->timestamp(), mouse->button());
         return true;
     }
     case QEvent::FocusOut:
@@ -155,21 +180,35 @@ bool KeyInputs::mouseEvent(QEvent* event)
 
 void KeyInputs::releaseMouse()
 {
-    if (!mouseDown_)
-        return;
-    mouseDown_ = false;
-    mouseKey(false, 0);
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        if (!(mouseButton_ & button))
+            continue;
+        mouseButton_ &= ~button;
+        mouseKey(false, 0, button);
+    }
 }
 
-void KeyInputs::mouseKey(bool down, quint64 stampMs)
+void KeyInputs::mouseKey(bool down, quint64 stampMs, Qt::MouseButton button)
 {
-    hub_.setKey(KeySource::Mouse, down, mouseTimes_.eventTime(stampMs, timers_.nowMs()));
+    const TimeMs atMs = mouseTimes_.eventTime(stampMs, timers_.nowMs());
+    if (settings_.mousePaddle)
+        hub_.setLever(KeySource::Mouse, button == Qt::RightButton ? KeyChannel::Dah : KeyChannel::Dit, down, atMs);
+    else
+        hub_.setKey(KeySource::Mouse, down, atMs);
 }
 
 void KeyInputs::apply(const KeyInputSettings& settings)
 {
     if (const int key = KeyboardKeyInput::keyFromName(settings.keyboardKey))
         keyboard_.setKey(key);
+    const auto dit = KeyboardKeyInput::keySpecFromName(settings.ditKey);
+    const auto dah = KeyboardKeyInput::keySpecFromName(settings.dahKey);
+    keyboard_.setPaddle(settings.keyboardPaddle && dit && dah, dit.value_or(KeyboardKeySpec{}),
+                        dah.value_or(KeyboardKeySpec{}));
+    if (settings.mousePaddle != settings_.mousePaddle)
+        releaseMouse();   // what the held button keys changes with the choice
+    paddle_->setMode(settings.keyerMode);
+    paddle_->setSwapLevers(settings.swapLevers);
     const bool deviceChanged = !applied_ || settings.adapter != settings_.adapter
                                || settings.serialPort != settings_.serialPort
                                || settings.serialLine != settings_.serialLine;

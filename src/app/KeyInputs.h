@@ -5,6 +5,7 @@
 // connected in the background. Its choice is kept in the settings file's
 // section "Taste".
 
+#include "keying/PaddleKeyer.h"
 #include "platform/Clock.h"
 #include "platform/keyinput/KeyInputConnection.h"
 #include "platform/keyinput/KeyInputHub.h"
@@ -20,6 +21,7 @@
 
 class IniFile;
 class KeyInputDevice;
+class PaddleKeying;
 class PortBus;
 class TimerService;
 class QWidget;
@@ -37,6 +39,14 @@ struct KeyInputSettings {
     KeyAdapter adapter = KeyAdapter::None;          // "Adapter": 0 none, 1 MIDI, 2 serial, 3 joystick
     QString serialPort;                             // "Schnittstelle", e.g. /dev/ttyUSB0
     ModemLine serialLine = ModemLine::Cts;          // "Leitung": CTS, DSR or DCD
+    // The paddle: which inputs are two levers instead of a straight key, and
+    // the keyer between the levers and the key.
+    bool keyboardPaddle = false;                      // "TastaturPaddle": 0 straight key, 1 paddle
+    QString ditKey = QStringLiteral("Left Ctrl");     // "PunktTaste"
+    QString dahKey = QStringLiteral("Right Ctrl");    // "StrichTaste"
+    bool mousePaddle = false;                         // "MausPaddle": left button dit, right button dah
+    KeyerMode keyerMode = KeyerMode::IambicB;         // "Keyer": iambic-a, iambic-b, ultimatic, bug, single
+    bool swapLevers = false;                          // "HebelTausch"
     bool operator==(const KeyInputSettings&) const = default;
 };
 
@@ -63,6 +73,10 @@ public:
     ~KeyInputs() override;
 
     KeyInputHub& hub() { return hub_; }
+    /// The keyer the levers of a paddle go through.
+    PaddleKeying& paddle() { return *paddle_; }
+    /// Where the keyer takes its durations from: the speed and rhythm set now.
+    void setKeyerTiming(std::function<KeyerTiming()> timing) { keyerTiming_ = std::move(timing); }
     KeyboardKeyInput& keyboard() { return keyboard_; }
     KeyInputConnection& connection() { return connection_; }
 
@@ -81,8 +95,9 @@ public:
     void setKeyPicture(QWidget* picture) { picture_ = picture; }
 
     /// The mouse on the key picture pressed or released; `stampMs` is the
-    /// event's own time stamp (0: none, then it happened now).
-    void mouseKey(bool down, quint64 stampMs);
+    /// event's own time stamp (0: none, then it happened now). As a paddle
+    /// the left button is the dit lever, the right button the dah lever.
+    void mouseKey(bool down, quint64 stampMs, Qt::MouseButton button = Qt::LeftButton);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,8 +111,10 @@ private:
     QWidget* window_;
     QWidget* picture_ = nullptr;
     QPointer<QWindow> native_;
-    bool mouseDown_ = false;
+    Qt::MouseButtons mouseButton_;   // the buttons that hold the key picture
     KeyInputHub hub_;
+    std::function<KeyerTiming()> keyerTiming_;
+    PaddleKeying* paddle_ = nullptr;
     KeyboardKeyInput keyboard_;
     KeyInputConnection connection_;
     KeyInputClock deviceClock_;

@@ -33,6 +33,14 @@ void TfrmCW::createKeyInputs()
 {
     keyInputs_ = new KeyInputs(timers_, bus_, this);
     keyInputs_->setKeyPicture(Image1);
+    // The keyer sends at the speed and in the rhythm set on the main page. The
+    // spins are only read here: the keyer computes its own copy of the timing.
+    keyInputs_->setKeyerTiming([this] {
+        RhythmSettings rhythm = rhythmSettings();
+        ElementTiming timing;
+        ::RecomputeTiming(std::clamp<int16_t>(engine_.state.speedBpm, 1, 600), rhythm, timing);
+        return KeyerTimingOf(timing);
+    });
 
     // The chooser shares the row of the connection note.
     QWidget* page = lblGebeWarnung->parentWidget();

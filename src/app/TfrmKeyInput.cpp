@@ -1,11 +1,21 @@
 #include "app/TfrmKeyInput.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSerialPortInfo>
+
+namespace {
+
+// The keyer modes in the order the dialog offers them (texts 4451..4455).
+constexpr KeyerMode kKeyerModes[] = {KeyerMode::IambicA, KeyerMode::IambicB, KeyerMode::Ultimatic, KeyerMode::Bug,
+                                     KeyerMode::SingleLever};
+
+} // namespace
 
 TfrmKeyInput::TfrmKeyInput(const KeyInputSettings& settings, const std::function<QString(uint16_t)>& loadText,
                            const QStringList& ports, QWidget* parent)
@@ -47,14 +57,69 @@ TfrmKeyInput::TfrmKeyInput(const KeyInputSettings& settings, const std::function
     lineLabel->setBuddy(cmbLine);
     form->addRow(lineLabel, cmbLine);
 
+    // The paddle: the keyboard's two lever keys, the mouse, the keyer.
+    auto* paddle = new QGroupBox(loadText(4445), this);
+    paddle->setObjectName(QStringLiteral("gpbPaddle"));
+    auto* paddleForm = new QFormLayout(paddle);
+    ckbPaddleKeyboard = new QCheckBox(loadText(4446), paddle);
+    ckbPaddleKeyboard->setObjectName(QStringLiteral("ckbPaddleKeyboard"));
+    ckbPaddleKeyboard->setChecked(settings.keyboardPaddle);
+    ckbPaddleKeyboard->setToolTip(loadText(24446));
+    paddleForm->addRow(ckbPaddleKeyboard);
+    auto leverKey = [&](const char* name, const QString& current, uint16_t text) {
+        auto* combo = new QComboBox(paddle);
+        combo->setObjectName(QLatin1String(name));
+        combo->setEditable(true);
+        combo->addItems(KeyboardKeyInput::leverKeyNames());
+        combo->setCurrentText(current);
+        combo->setToolTip(loadText(uint16_t(text + 20000)));
+        auto* label = new QLabel(loadText(text), paddle);
+        label->setBuddy(combo);
+        paddleForm->addRow(label, combo);
+        return combo;
+    };
+    cmbDitKey = leverKey("cmbDitKey", settings.ditKey, 4447);
+    cmbDahKey = leverKey("cmbDahKey", settings.dahKey, 4448);
+    ckbPaddleMouse = new QCheckBox(loadText(4449), paddle);
+    ckbPaddleMouse->setObjectName(QStringLiteral("ckbPaddleMouse"));
+    ckbPaddleMouse->setChecked(settings.mousePaddle);
+    ckbPaddleMouse->setToolTip(loadText(24449));
+    paddleForm->addRow(ckbPaddleMouse);
+    cmbKeyerMode = new QComboBox(paddle);
+    cmbKeyerMode->setObjectName(QStringLiteral("cmbKeyerMode"));
+    for (int i = 0; i < 5; ++i)
+        cmbKeyerMode->addItem(loadText(uint16_t(4451 + i)), int(kKeyerModes[i]));
+    cmbKeyerMode->setCurrentIndex(std::max(0, cmbKeyerMode->findData(int(settings.keyerMode))));
+    cmbKeyerMode->setToolTip(loadText(24450));
+    auto* modeLabel = new QLabel(loadText(4450), paddle);
+    modeLabel->setBuddy(cmbKeyerMode);
+    paddleForm->addRow(modeLabel, cmbKeyerMode);
+    ckbSwapLevers = new QCheckBox(loadText(4456), paddle);
+    ckbSwapLevers->setObjectName(QStringLiteral("ckbSwapLevers"));
+    ckbSwapLevers->setChecked(settings.swapLevers);
+    ckbSwapLevers->setToolTip(loadText(24456));
+    paddleForm->addRow(ckbSwapLevers);
+    form->addRow(paddle);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(loadText(4444));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    // A keyboard key that is no key cannot be taken.
-    connect(cmbKey, &QComboBox::currentTextChanged, this, [buttons](const QString& text) {
-        buttons->button(QDialogButtonBox::Ok)->setEnabled(KeyboardKeyInput::keyFromName(text) != 0);
-    });
+    // A keyboard key that is no key cannot be taken, nor a lever key that is
+    // none while the keyboard is a paddle.
+    auto check = [this, buttons] {
+        const bool paddleKeys = KeyboardKeyInput::keySpecFromName(cmbDitKey->currentText())
+                                && KeyboardKeyInput::keySpecFromName(cmbDahKey->currentText());
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(KeyboardKeyInput::keyFromName(cmbKey->currentText()) != 0
+                                                          && (paddleKeys || !ckbPaddleKeyboard->isChecked()));
+        cmbDitKey->setEnabled(ckbPaddleKeyboard->isChecked());
+        cmbDahKey->setEnabled(ckbPaddleKeyboard->isChecked());
+    };
+    connect(cmbKey, &QComboBox::currentTextChanged, this, check);
+    connect(cmbDitKey, &QComboBox::currentTextChanged, this, check);
+    connect(cmbDahKey, &QComboBox::currentTextChanged, this, check);
+    connect(ckbPaddleKeyboard, &QCheckBox::toggled, this, check);
+    check();
     form->addRow(buttons);
 }
 
@@ -64,6 +129,12 @@ KeyInputSettings TfrmKeyInput::settings() const
     s.keyboardKey = cmbKey->currentText().trimmed();
     s.serialPort = cmbPort->currentText().trimmed();
     s.serialLine = modemLineFromName(cmbLine->currentText());
+    s.keyboardPaddle = ckbPaddleKeyboard->isChecked();
+    s.ditKey = cmbDitKey->currentText().trimmed();
+    s.dahKey = cmbDahKey->currentText().trimmed();
+    s.mousePaddle = ckbPaddleMouse->isChecked();
+    s.keyerMode = KeyerMode(cmbKeyerMode->currentData().toInt());
+    s.swapLevers = ckbSwapLevers->isChecked();
     return s;
 }
 

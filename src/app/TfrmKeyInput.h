@@ -1,6 +1,7 @@
 #pragma once
 // The small dialog behind the "Geben" page's key-input button: which
-// keyboard key keys, and which serial port and modem line carry the key.
+// keyboard key keys, which serial port and modem line carry the key, and
+// whether the keyboard and the mouse are a paddle, with its keyer mode.
 
 #include "app/KeyInputs.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 
 class TfrmKeyInput : public QDialog {
@@ -25,6 +27,12 @@ public:
     QComboBox* cmbKey = nullptr;
     QComboBox* cmbPort = nullptr;
     QComboBox* cmbLine = nullptr;
+    QCheckBox* ckbPaddleKeyboard = nullptr;
+    QComboBox* cmbDitKey = nullptr;
+    QComboBox* cmbDahKey = nullptr;
+    QCheckBox* ckbPaddleMouse = nullptr;
+    QComboBox* cmbKeyerMode = nullptr;
+    QCheckBox* ckbSwapLevers = nullptr;
 
     /// The serial ports of this machine, by their device paths.
     static QStringList serialPorts();

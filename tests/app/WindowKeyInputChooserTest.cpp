@@ -6,12 +6,15 @@
 #include "WindowTestSupport.h"
 
 #include "app/KeyInputs.h"
+#include "app/PaddleKeying.h"
 #include "app/TfrmCWSettings.h"
 #include "app/TfrmKeyInput.h"
 #include "platform/IniFile.h"
 #include "platform/keyinput/KeyInputDevice.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -211,6 +214,38 @@ TEST_F(ChooserTest, TheDialogSetsKeyboardKeyPortAndLineAndCancelKeepsThem)
     EXPECT_EQ(window->keyInputs().settings(), s);
 }
 
+TEST_F(ChooserTest, TheDialogMakesTheKeyboardAndTheMouseAPaddleWithItsKeyerMode)
+{
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TfrmKeyInput*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        EXPECT_FALSE(dialog->cmbDitKey->isEnabled()) << "lever keys offered for a straight key";
+        dialog->ckbPaddleKeyboard->setChecked(true);
+        EXPECT_TRUE(dialog->cmbDitKey->isEnabled());
+        dialog->cmbDahKey->setCurrentText(u"Ctrl+A"_s);
+        EXPECT_FALSE(ok->isEnabled()) << "a lever key that is no key was taken";
+        dialog->cmbDahKey->setCurrentText(u"Right Shift"_s);
+        EXPECT_TRUE(ok->isEnabled());
+        dialog->ckbPaddleMouse->setChecked(true);
+        dialog->cmbKeyerMode->setCurrentIndex(3);   // the bug
+        dialog->ckbSwapLevers->setChecked(true);
+        dialog->accept();
+    });
+    QTest::mouseClick(window->btnTaste, Qt::LeftButton);
+    const KeyInputSettings s = window->keyInputs().settings();
+    EXPECT_TRUE(s.keyboardPaddle);
+    EXPECT_EQ(s.ditKey, u"Left Ctrl"_s);
+    EXPECT_EQ(s.dahKey, u"Right Shift"_s);
+    EXPECT_TRUE(s.mousePaddle);
+    EXPECT_EQ(s.keyerMode, KeyerMode::Bug);
+    EXPECT_TRUE(s.swapLevers);
+    EXPECT_TRUE(window->keyInputs().keyboard().paddle());
+    EXPECT_EQ(window->keyInputs().paddle().mode(), KeyerMode::Bug);
+    window->keyInputs().apply(KeyInputSettings{});
+    EXPECT_FALSE(window->keyInputs().keyboard().paddle());
+}
+
 TEST(KeyInputSection, ReadsWhatItCanAndTakesTheDefaultForTheRest)
 {
     struct Case {
@@ -226,7 +261,18 @@ TEST(KeyInputSection, ReadsWhatItCanAndTakesTheDefaultForTheRest)
     serial.serialLine = ModemLine::Dsr;
     KeyInputSettings midi;
     midi.adapter = KeyAdapter::Midi;
+    KeyInputSettings paddle;
+    paddle.keyboardPaddle = true;
+    paddle.ditKey = u"Right Ctrl"_s;
+    paddle.dahKey = u"X"_s;
+    paddle.mousePaddle = true;
+    paddle.keyerMode = KeyerMode::Ultimatic;
+    paddle.swapLevers = true;
     const Case cases[] = {
+        {"a paddle", "[Taste]\r\nTastaturPaddle=1\r\nPunktTaste=Right Ctrl\r\nStrichTaste=X\r\nMausPaddle=1\r\n"
+                     "Keyer=ultimatic\r\nHebelTausch=1\r\n", paddle},
+        {"unusable paddle values", "[Taste]\r\nTastaturPaddle=2\r\nPunktTaste=Ctrl+A\r\nStrichTaste=\r\n"
+                                   "Keyer=iambic\r\nHebelTausch=yes\r\n", defaults},
         {"no section", "[Allgemein]\r\nBpM=30\r\n", defaults},
         {"all keys", "[Taste]\r\nTastatur=Space\r\nAdapter=2\r\nSchnittstelle=/dev/ttyUSB1\r\nLeitung=dsr\r\n", serial},
         {"unusable values", "[Taste]\r\nTastatur=Ctrl+A\r\nAdapter=7\r\nLeitung=RI\r\n", defaults},
@@ -244,6 +290,8 @@ TEST_F(ChooserTest, TheSectionComesAfterTheDesignedOnesAndIsReadBackIntoTheWindo
     s.adapter = KeyAdapter::Serial;
     s.serialPort = u"/dev/ttyACM0"_s;
     s.serialLine = ModemLine::Dcd;
+    s.mousePaddle = true;
+    s.keyerMode = KeyerMode::SingleLever;
     window->keyInputs().apply(s);
 
     IniFile ini;
@@ -256,7 +304,9 @@ TEST_F(ChooserTest, TheSectionComesAfterTheDesignedOnesAndIsReadBackIntoTheWindo
     EXPECT_EQ(sections.back(), u"Taste"_s);
     EXPECT_GT(sections.indexOf(u"Taste"_s), sections.indexOf(u"Einstellungen"_s));
     EXPECT_GT(sections.indexOf(u"Taste"_s), sections.indexOf(u"Abschrift"_s));
-    EXPECT_EQ(ini.keyNames(u"Taste"), QStringList({u"Tastatur"_s, u"Adapter"_s, u"Schnittstelle"_s, u"Leitung"_s}));
+    EXPECT_EQ(ini.keyNames(u"Taste"),
+              QStringList({u"Tastatur"_s, u"Adapter"_s, u"Schnittstelle"_s, u"Leitung"_s, u"TastaturPaddle"_s,
+                           u"PunktTaste"_s, u"StrichTaste"_s, u"MausPaddle"_s, u"Keyer"_s, u"HebelTausch"_s}));
 
     // A second window reads it at start-up.
     VirtualTimerService timers2;

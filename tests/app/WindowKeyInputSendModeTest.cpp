@@ -136,3 +136,89 @@ TEST_F(KeyedSendModeTest, MouseKeyboardAndAnAdapterKeyOneKeyTogether)
     EXPECT_EQ(entries(), kEandT);
     window->keyInputs().apply(KeyInputSettings{});
 }
+
+namespace {
+
+/// A side of a Ctrl key as X reports it: the key symbol tells left from right.
+void sidedCtrl(QWindow* window, QEvent::Type type, bool right)
+{
+    QKeyEvent event(type, Qt::Key_Control, type == QEvent::KeyPress ? Qt::ControlModifier : Qt::NoModifier,
+                    right ? 105 : 37, right ? 0xffe4 : 0xffe3, 0);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+/// The marks and gaps of a keyed run without its first and last entries.
+std::vector<int32_t> Elements(const std::vector<int32_t>& entries)
+{
+    if (entries.size() < 3)
+        return {};
+    return {entries.begin() + 1, entries.end() - 2};
+}
+
+} // namespace
+
+// Left Ctrl is the dit lever and right Ctrl the dah lever, as a Vail adapter
+// sends them: both squeezed from a dot on and let go during the dash, each
+// keyer mode keys its own elements, timed by the program at 60 BpM, and the
+// decoder reads them.
+TEST_F(KeyedSendModeTest, TheKeyboardAsAPaddleKeysThroughTheKeyerInEveryMode)
+{
+    struct Case {
+        KeyerMode mode;
+        bool swap;
+        std::vector<int32_t> elements;
+        const char* decoded;
+    };
+    const Case cases[] = {
+        {KeyerMode::IambicA, false, {100, 100, 300}, "A"},
+        {KeyerMode::IambicB, false, {100, 100, 300, 100, 100}, "R"},
+        {KeyerMode::Ultimatic, false, {100, 100, 300}, "A"},
+        {KeyerMode::SingleLever, false, {100, 100, 100}, "I"},
+        {KeyerMode::IambicA, true, {300, 100, 100}, "N"},
+    };
+    window->spnBpm->setValue(60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(KeyerModeName(c.mode)) + (c.swap ? ", levers swapped" : ""));
+        KeyInputSettings s;
+        s.keyboardPaddle = true;
+        s.keyerMode = c.mode;
+        s.swapLevers = c.swap;
+        window->keyInputs().apply(s);
+        QWindow* native = window->windowHandle();
+        const TimeMs t0 = timers.nowMs() + 500;
+        timers.callAt(t0, [native] { sidedCtrl(native, QEvent::KeyPress, false); });
+        timers.callAt(t0 + 50, [native] { sidedCtrl(native, QEvent::KeyPress, true); });
+        timers.callAt(t0 + 250, [native] { sidedCtrl(native, QEvent::KeyRelease, false); });
+        timers.callAt(t0 + 250, [native] { sidedCtrl(native, QEvent::KeyRelease, true); });
+        runSendMode(t0 + 2500);
+        EXPECT_EQ(Elements(entries()), c.elements);
+        EXPECT_EQ(window->pnlGebeZeichen->text(), QString::fromLatin1(c.decoded));
+    }
+    window->keyInputs().apply(KeyInputSettings{});
+}
+
+TEST_F(KeyedSendModeTest, TheMouseAsAPaddleKeysDitsWithTheLeftButtonAndDahsWithTheRight)
+{
+    KeyInputSettings s;
+    s.mousePaddle = true;
+    s.keyerMode = KeyerMode::IambicA;
+    window->keyInputs().apply(s);
+    window->spnBpm->setValue(60);
+    auto button = [this](QEvent::Type type, Qt::MouseButton which, Qt::MouseButtons held) {
+        const QPointF at = window->Image1->mapTo(window.get(), QPointF(50, 30));
+        QMouseEvent event(type, at, window->mapToGlobal(at), which, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->windowHandle(), &event);
+    };
+    const TimeMs t0 = timers.nowMs() + 500;
+    // The right button held for a dash, the left tapped during it: "-." is N.
+    timers.callAt(t0, [&] { button(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton); });
+    timers.callAt(t0 + 50, [&] {
+        button(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton | Qt::RightButton);
+    });
+    timers.callAt(t0 + 80, [&] { button(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::RightButton); });
+    timers.callAt(t0 + 150, [&] { button(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton); });
+    runSendMode(t0 + 2000);
+    EXPECT_EQ(Elements(entries()), (std::vector<int32_t>{300, 100, 100}));
+    EXPECT_EQ(window->pnlGebeZeichen->text(), u"N"_s);
+    window->keyInputs().apply(KeyInputSettings{});
+}

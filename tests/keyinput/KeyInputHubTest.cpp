@@ -97,6 +97,38 @@ TEST_F(HubTest, RepeatsAndOverlappingInputsMakeOneKey)
     EXPECT_EQ(edges, (std::vector<Edge>{down(10), up(130), down(200), up(260)}));
 }
 
+TEST_F(HubTest, LeversReachTheKeyerWithoutKeyingAndTheKeyerKeysAtOnce)
+{
+    std::vector<std::pair<KeyChannel, Edge>> levers;
+    QObject::connect(&hub, &KeyInputHub::leverEdge, [&](KeyChannel lever, bool d, TimeMs t) {
+        levers.push_back({lever, {d, t, pc.in(EmulatedPc::kGamePort)}});
+        if (lever == KeyChannel::Dit)
+            hub.keyerKey(d, t);   // as the keyer does for its first mark
+    });
+    // The dit lever on the keyboard and on the mouse make one lever; the dah
+    // lever is a lever of its own, and a straight key still keys beside them.
+    hub.setLever(KeySource::Keyboard, KeyChannel::Dit, true, 10);
+    hub.setLever(KeySource::Mouse, KeyChannel::Dit, true, 20);
+    hub.setLever(KeySource::Keyboard, KeyChannel::Dah, true, 25);
+    hub.setLever(KeySource::Keyboard, KeyChannel::Dit, false, 30);
+    hub.setLever(KeySource::Mouse, KeyChannel::Dit, false, 40);
+    hub.setLever(KeySource::Keyboard, KeyChannel::Dah, false, 45);
+    hub.setKey(KeySource::Midi, true, 50);
+    hub.setKey(KeySource::Midi, false, 60);
+    pump();
+
+    ASSERT_EQ(levers.size(), 4u);
+    EXPECT_EQ(levers[0].first, KeyChannel::Dit);
+    EXPECT_EQ(levers[0].second, down(10));
+    EXPECT_EQ(levers[0].second.portByte, 0xF0) << "a lever keyed the game port";
+    EXPECT_EQ(levers[1].first, KeyChannel::Dah);
+    EXPECT_EQ(levers[1].second, down(25));
+    EXPECT_EQ(levers[2].second, up(40));
+    EXPECT_EQ(levers[3].second, up(45));
+    EXPECT_EQ(edges, (std::vector<Edge>{down(10), up(40), down(50), up(60)}));
+    EXPECT_EQ(edges[0].portByte, 0xE0);
+}
+
 TEST_F(HubTest, ABatchIsDeliveredInTimeOrderWhateverOrderItWasReportedIn)
 {
     hub.setKey(KeySource::Serial, true, 1200);

@@ -12,11 +12,16 @@ KeyInputHub::KeyInputHub(TimerService& timers, GamePortKey gamePortKey, QObject*
 {
 }
 
-void KeyInputHub::setKey(KeySource source, bool down, TimeMs atMs)
+void KeyInputHub::report(KeySource source, KeyChannel channel, bool down, TimeMs atMs)
 {
     std::lock_guard lock(mutex_);
-    reports_.push_back(Report{source, down, atMs, nextOrder_++});
+    reports_.push_back(Report{source, channel, down, atMs, nextOrder_++});
     scheduleDelivery();
+}
+
+void KeyInputHub::keyerKey(bool down, TimeMs atMs)
+{
+    take(KeySource::Keyer, KeyChannel::Key, down, atMs);
 }
 
 void KeyInputHub::scheduleDelivery()
@@ -69,22 +74,34 @@ void KeyInputHub::deliver(std::vector<Report>& batch)
     std::stable_sort(batch.begin(), batch.end(), [](const Report& a, const Report& b) {
         return a.atMs != b.atMs ? a.atMs < b.atMs : a.order < b.order;
     });
-    for (const Report& r : batch) {
-        // A report older than one already delivered (it came in after that
-        // batch had gone) counts as happening then: time never runs back.
-        const TimeMs atMs = std::max(r.atMs, lastReportMs_);
-        lastReportMs_ = atMs;
-        bool& held = held_[size_t(r.source)];
-        if (held == r.down)
-            continue;   // a repeat of the input's own state
-        held = r.down;
-        const bool anyDown = std::any_of(held_.begin(), held_.end(), [](bool h) { return h; });
-        if (anyDown == keyDown_)
-            continue;   // another input already holds the key, or still does
-        keyDown_ = anyDown;
-        lastEdgeMs_ = atMs;
-        if (gamePortKey_)
-            gamePortKey_(anyDown);
-        emit keyEdge(anyDown, atMs);
+    for (const Report& r : batch)
+        take(r.source, r.channel, r.down, r.atMs);
+}
+
+void KeyInputHub::take(KeySource source, KeyChannel channel, bool down, TimeMs atMs)
+{
+    // A report older than one already delivered (it came in after that
+    // batch had gone) counts as happening then: time never runs back.
+    atMs = std::max(atMs, lastReportMs_);
+    lastReportMs_ = atMs;
+    std::array<bool, kKeySourceCount>& inputs = held_[size_t(channel)];
+    bool& held = inputs[size_t(source)];
+    if (held == down)
+        return;   // a repeat of the input's own state
+    held = down;
+    const bool anyDown = std::any_of(inputs.begin(), inputs.end(), [](bool h) { return h; });
+    if (channel != KeyChannel::Key) {
+        if (anyDown == leverDown_[size_t(channel)])
+            return;
+        leverDown_[size_t(channel)] = anyDown;
+        emit leverEdge(channel, anyDown, atMs);
+        return;
     }
+    if (anyDown == keyDown_)
+        return;   // another input already holds the key, or still does
+    keyDown_ = anyDown;
+    lastEdgeMs_ = atMs;
+    if (gamePortKey_)
+        gamePortKey_(anyDown);
+    emit keyEdge(anyDown, atMs);
 }

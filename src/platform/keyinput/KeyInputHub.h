@@ -23,9 +23,12 @@
 class TimerService;
 
 /// The inputs that can hold the key. `Default` is what the two-argument
-/// setKey uses.
-enum class KeySource : uint8_t { Default, Keyboard, Mouse, Midi, Serial, Joystick };
-inline constexpr int kKeySourceCount = 6;
+/// setKey uses; `Keyer` is the paddle keyer, which keys from the levers.
+enum class KeySource : uint8_t { Default, Keyboard, Mouse, Midi, Serial, Joystick, Keyer };
+inline constexpr int kKeySourceCount = 7;
+
+/// What an input's edge is for: the straight key, or one lever of a paddle.
+enum class KeyChannel : uint8_t { Key, Dit, Dah };
 
 class KeyInputHub : public QObject {
     Q_OBJECT
@@ -41,12 +44,21 @@ public:
     /// Any thread: the key went down or up at `atMs` (the program's clock).
     void setKey(bool down, TimeMs atMs) { setKey(KeySource::Default, down, atMs); }
     /// Any thread: input `source` went down or up at `atMs`.
-    void setKey(KeySource source, bool down, TimeMs atMs);
+    void setKey(KeySource source, bool down, TimeMs atMs) { report(source, KeyChannel::Key, down, atMs); }
+    /// Any thread: the dit or dah lever of input `source` went down or up.
+    /// Levers do not key: they reach leverEdge, for the keyer.
+    void setLever(KeySource source, KeyChannel lever, bool down, TimeMs atMs) { report(source, lever, down, atMs); }
+
+    /// GUI thread: the keyer keys at `atMs`, now, in order with the edges
+    /// delivered so far (its edges fall due on the keyer's own timer).
+    void keyerKey(bool down, TimeMs atMs);
 
     /// GUI thread: whether the key is down after the edges delivered so far.
     bool keyDown() const { return keyDown_; }
     /// GUI thread: whether one input holds the key after the edges delivered so far.
-    bool sourceDown(KeySource source) const { return held_[size_t(source)]; }
+    bool sourceDown(KeySource source) const { return held_[0][size_t(source)]; }
+    /// GUI thread: whether any input holds the lever after the edges delivered so far.
+    bool leverDown(KeyChannel lever) const { return leverDown_[size_t(lever)]; }
     /// GUI thread: the time of the last edge emitted (0 before any).
     TimeMs lastEdgeMs() const { return lastEdgeMs_; }
 
@@ -57,17 +69,24 @@ public:
 signals:
     /// GUI thread: the key went down or up at `atMs`. Times never go back.
     void keyEdge(bool down, TimeMs atMs);
+    /// GUI thread: a lever of the paddle went down or up at `atMs` (the lever
+    /// is down while any input holds it). Times never go back.
+    void leverEdge(KeyChannel lever, bool down, TimeMs atMs);
 
 private:
     struct Report {
         KeySource source;
+        KeyChannel channel;
         bool down;
         TimeMs atMs;
         uint64_t order;     // arrival order breaks ties between equal times
     };
 
+    void report(KeySource source, KeyChannel channel, bool down, TimeMs atMs);
     void scheduleDelivery();   // mutex held
     void deliver(std::vector<Report>& batch);
+    /// Takes one edge of one input, delivered in order: GUI thread.
+    void take(KeySource source, KeyChannel channel, bool down, TimeMs atMs);
 
     TimerService& timers_;
     GamePortKey gamePortKey_;
@@ -80,7 +99,8 @@ private:
     bool deliveryScheduled_ = false;
 
     // GUI thread only.
-    std::array<bool, kKeySourceCount> held_{};
+    std::array<std::array<bool, kKeySourceCount>, 3> held_{};   // by channel, then input
+    std::array<bool, 3> leverDown_{};                            // Dit and Dah used
     bool keyDown_ = false;
     TimeMs lastEdgeMs_ = 0;
     TimeMs lastReportMs_ = 0;

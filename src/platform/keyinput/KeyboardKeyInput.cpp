@@ -25,6 +25,32 @@ bool focusTakesText()
     return query.value(Qt::ImEnabled).toBool();
 }
 
+// The keys that come twice, with the X11 key symbols of their left and right
+// key and the evdev scan codes (as X reports them, plus 8) for platforms that
+// give no symbol.
+struct SidedKey {
+    int qtKey;
+    const char* name;
+    quint32 leftSym, rightSym;
+    quint32 leftScan, rightScan;
+};
+constexpr SidedKey kSidedKeys[] = {
+    {Qt::Key_Control, "Ctrl", 0xffe3, 0xffe4, 37, 105},
+    {Qt::Key_Shift, "Shift", 0xffe1, 0xffe2, 50, 62},
+    {Qt::Key_Alt, "Alt", 0xffe9, 0xffea, 64, 108},
+};
+
+const SidedKey* sidedKey(int qtKey)
+{
+    for (const SidedKey& k : kSidedKeys)
+        if (k.qtKey == qtKey)
+            return &k;
+    return nullptr;
+}
+
+const QString kLeft = QStringLiteral("Left ");
+const QString kRight = QStringLiteral("Right ");
+
 } // namespace
 
 KeyboardKeyInput::KeyboardKeyInput(KeyInputHub& hub, std::function<TimeMs()> now, QObject* parent)
@@ -79,12 +105,95 @@ int KeyboardKeyInput::keyFromName(const QString& name)
 
 bool KeyboardKeyInput::matches(const QKeyEvent& event) const { return event.key() == key_; }
 
+bool KeyboardKeyInput::matches(const QKeyEvent& event, const KeyboardKeySpec& spec)
+{
+    if (spec.qtKey == 0 || event.key() != spec.qtKey)
+        return false;
+    const SidedKey* sided = sidedKey(spec.qtKey);
+    if (spec.side == KeyboardKeySpec::Side::Either || !sided)
+        return true;
+    const bool left = spec.side == KeyboardKeySpec::Side::Left;
+    if (const quint32 sym = event.nativeVirtualKey())
+        return sym == (left ? sided->leftSym : sided->rightSym);
+    return event.nativeScanCode() == (left ? sided->leftScan : sided->rightScan);
+}
+
+std::optional<KeyboardKeySpec> KeyboardKeyInput::keySpecFromName(const QString& name)
+{
+    const QString n = name.trimmed();
+    for (const SidedKey& k : kSidedKeys) {
+        const QString plain = QString::fromLatin1(k.name);
+        if (n.compare(kLeft + plain, Qt::CaseInsensitive) == 0)
+            return KeyboardKeySpec{k.qtKey, KeyboardKeySpec::Side::Left};
+        if (n.compare(kRight + plain, Qt::CaseInsensitive) == 0)
+            return KeyboardKeySpec{k.qtKey, KeyboardKeySpec::Side::Right};
+    }
+    if (const int key = keyFromName(n))
+        return KeyboardKeySpec{key, KeyboardKeySpec::Side::Either};
+    return std::nullopt;
+}
+
+QString KeyboardKeyInput::keySpecName(const KeyboardKeySpec& spec)
+{
+    const QString plain = keyName(spec.qtKey);
+    switch (spec.side) {
+    case KeyboardKeySpec::Side::Left: return kLeft + plain;
+    case KeyboardKeySpec::Side::Right: return kRight + plain;
+    case KeyboardKeySpec::Side::Either: break;
+    }
+    return plain;
+}
+
+QStringList KeyboardKeyInput::leverKeyNames()
+{
+    return {QStringLiteral("Left Ctrl"), QStringLiteral("Right Ctrl"), QStringLiteral("Left Shift"),
+            QStringLiteral("Right Shift"), QStringLiteral("Left Alt"), QStringLiteral("Right Alt"),
+            QStringLiteral("["), QStringLiteral("]"), QStringLiteral("Z"), QStringLiteral("X"),
+            QStringLiteral(","), QStringLiteral(".")};
+}
+
+void KeyboardKeyInput::setPaddle(bool on, KeyboardKeySpec dit, KeyboardKeySpec dah)
+{
+    if (on == paddle_ && dit == lever_[0] && dah == lever_[1])
+        return;
+    release();
+    paddle_ = on;
+    lever_[0] = dit;
+    lever_[1] = dah;
+}
+
 void KeyboardKeyInput::release()
 {
+    for (int i = 0; i < 2; ++i) {
+        if (!leverDown_[i])
+            continue;
+        leverDown_[i] = false;
+        hub_.setLever(KeySource::Keyboard, i == 0 ? KeyChannel::Dit : KeyChannel::Dah, false, now_());
+    }
     if (!down_)
         return;
     down_ = false;
     hub_.setKey(KeySource::Keyboard, false, now_());
+}
+
+bool KeyboardKeyInput::leverEvent(QEvent* event)
+{
+    auto* key = static_cast<QKeyEvent*>(event);
+    for (int i = 0; i < 2; ++i) {
+        if (!matches(*key, lever_[i]))
+            continue;
+        const bool modifier = isModifierKey(lever_[i].qtKey);
+        if (!leverDown_[i] && !modifier && focusTakesText())
+            return false;
+        const bool press = event->type() == QEvent::KeyPress;
+        if (!key->isAutoRepeat() && press != leverDown_[i]) {
+            leverDown_[i] = press;
+            hub_.setLever(KeySource::Keyboard, i == 0 ? KeyChannel::Dit : KeyChannel::Dah, press,
+                          times_.eventTime(key->timestamp(), now_()));
+        }
+        return !modifier;
+    }
+    return false;
 }
 
 bool KeyboardKeyInput::eventFilter(QObject* watched, QEvent* event)
@@ -94,6 +203,8 @@ bool KeyboardKeyInput::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
+        if (paddle_)
+            return leverEvent(event);
         auto* key = static_cast<QKeyEvent*>(event);
         if (!matches(*key))
             return false;

@@ -9,6 +9,11 @@
 // only watched, so shortcuts keep working; any other key is taken from the
 // window, so that Space does not also press the focused button, except
 // while a text field has the focus: there it is typed as usual.
+//
+// As a paddle, two keys are the dit and the dah lever: by default the left
+// and the right Ctrl key, as the Vail adapter and other USB paddle adapters
+// send them in keyboard mode. A side ("Left Ctrl") is told by the key's
+// native code; a key named without a side ("Ctrl") is either of the two.
 
 #include "platform/keyinput/EventTimeMapper.h"
 #include "platform/keyinput/KeyInputHub.h"
@@ -16,11 +21,22 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWindow>
 
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
+
+/// A key of the keyboard, with the side of the keyboard for the keys that
+/// come twice (Ctrl, Shift, Alt).
+struct KeyboardKeySpec {
+    enum class Side : uint8_t { Either, Left, Right };
+    int qtKey = 0;
+    Side side = Side::Either;
+    bool operator==(const KeyboardKeySpec&) const = default;
+};
 
 class KeyboardKeyInput : public QObject {
     Q_OBJECT
@@ -43,17 +59,34 @@ public:
     static QString keyName(int qtKey);
     static int keyFromName(const QString& name);
 
+    /// Two keys as the levers of a paddle instead of one straight key; off:
+    /// the straight key again. Either lever is let go first.
+    void setPaddle(bool on, KeyboardKeySpec dit, KeyboardKeySpec dah);
+    bool paddle() const { return paddle_; }
+
+    /// "Left Ctrl", "Right Ctrl", "Left Shift", … and every name keyFromName
+    /// takes; nothing for a name that is no key.
+    static std::optional<KeyboardKeySpec> keySpecFromName(const QString& name);
+    static QString keySpecName(const KeyboardKeySpec& spec);
+    /// The lever keys offered in the key-input dialog.
+    static QStringList leverKeyNames();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool matches(const QKeyEvent& event) const;
+    static bool matches(const QKeyEvent& event, const KeyboardKeySpec& spec);
     void release();
+    bool leverEvent(QEvent* event);
 
     KeyInputHub& hub_;
     std::function<TimeMs()> now_;
     QPointer<QWindow> window_;
     int key_ = kDefaultKey;
     bool down_ = false;
+    bool paddle_ = false;
+    KeyboardKeySpec lever_[2];      // dit, dah
+    bool leverDown_[2] = {false, false};
     EventTimeMapper times_;
 };
