@@ -6,6 +6,7 @@
 
 #include "cli/RenderOptions.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
 #include "platform/VirtualTimerService.h"
@@ -19,14 +20,16 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <csignal>
 #include <chrono>
 #include <iostream>
 #include <map>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -307,29 +310,23 @@ std::string savedLogText(CheckLogBuffer& log)
 }
 
 
-/// SIGINT and SIGTERM held back while it lives (when `hold`).
+/// Ctrl+C, kill and a closed terminal held back while it lives.
 class SignalsHeld {
 public:
-    explicit SignalsHeld(bool hold) : hold_(hold)
+    SignalsHeld()
     {
-        if (!hold_)
-            return;
         sigset_t block;
         sigemptyset(&block);
         sigaddset(&block, SIGINT);
         sigaddset(&block, SIGTERM);
+        sigaddset(&block, SIGHUP);
         sigprocmask(SIG_BLOCK, &block, &old_);
     }
-    ~SignalsHeld()
-    {
-        if (hold_)
-            sigprocmask(SIG_SETMASK, &old_, nullptr);
-    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 
 private:
-    bool hold_;
     sigset_t old_{};
 };
 } // namespace
@@ -500,34 +497,46 @@ int RunPracticeRender(const std::vector<std::string>& args)
     }
     if (!writeError)
         sound.renderUntil(timers.nowMs() + kRenderTailMs);
+    if (writeError) {
+        writer.abandon();
+        return badInput(*writeError);
+    }
+    if (!p.log) {
+        if (std::optional<std::string> error = writer.finish())
+            return badInput(*error);
+        return 0;
+    }
 
-    // The log is prepared first and put in place only once the WAV is.
-    std::unique_ptr<QSaveFile> logFile;
-    if (p.log && !writeError) {
-        logFile = std::make_unique<QSaveFile>(QString::fromStdString(*p.log));
-        const std::string text = savedLogText(practice.log);
-        if (!logFile->open(QIODevice::WriteOnly)
-            || logFile->write(text.data(), qint64(text.size())) != qint64(text.size())) {
-            writer.abandon();
-            return badInput("cannot write " + *p.log + ": " + logFile->errorString().toStdString());
-        }
+    // The sound and its log as a pair: both are written completely beside
+    // their names first; then the old log goes, the sound takes its name and
+    // the log last. Whenever the process ends, a sound and a log found side
+    // by side come from the same run. From here until both have their names
+    // a Ctrl+C or kill waits, and the process then ends with both in place.
+    SignalsHeld held;
+    if (std::optional<std::string> error = writer.complete())
+        return badInput(*error);
+    PreparedFile logFile;
+    QString logError;
+    const std::string text = savedLogText(practice.log);
+    if (!logFile.prepare(QString::fromStdString(*p.log), QByteArray(text.data(), qsizetype(text.size())), &logError,
+                         [](SaveStep step) {
+                             if (step == SaveStep::Synced)
+                                 stopIfAsked("LogSynced");
+                         })) {
+        writer.abandon();
+        return badInput("cannot write " + *p.log + ": " + logError.toStdString());
     }
-    {
-        // From here until both files have their names a Ctrl+C or kill
-        // waits, so it never leaves the sound without its log: the process
-        // then ends with both in place.
-        SignalsHeld held(logFile != nullptr);
-        if (!writeError)
-            writeError = writer.finish();
-        if (writeError) {
-            writer.abandon();
-            return badInput(*writeError);
-        }
-        if (logFile && !logFile->commit()) {
-            QFile::remove(QString::fromStdString(r.outPath));
-            return badInput("cannot write " + *p.log);
-        }
+    if (::unlink(logFile.finalName().constData()) != 0 && errno != ENOENT) {
+        const int code = errno;
+        writer.abandon();
+        return badInput("cannot replace " + *p.log + ": " + std::strerror(code));
     }
+    stopIfAsked("OldLogRemoved");
+    if (std::optional<std::string> error = writer.finish())
+        return badInput(*error);
+    if (!logFile.commit(&logError))
+        return badInput("cannot write " + *p.log + ": " + logError.toStdString());
+    stopIfAsked("LogRenamed");
     return 0;
 }
 
@@ -561,7 +570,12 @@ through the program's own run controller. The keying options above apply.
                        (Quillbox.INI), the practice mode too (then --mode may
                        be left out); options given as well override it
   --log FILE           write the run's check log as the check page saves it
-                       (Windows-1252, CR LF)
+                       (Windows-1252, CR LF). The WAV and the log are a pair:
+                       both are written in full under temporary names first,
+                       then the old log is removed, the WAV takes its name and
+                       the log comes last. A WAV with its log beside it is
+                       always from the same run; a WAV without its log may be
+                       from a run stopped as its files took their names.
 
 Bad input prints one line and exits with status 2; neither the WAV nor the log
 file is left behind.

@@ -30,25 +30,16 @@ sigset_t renderSignals()
     return set;
 }
 
-// QUILLBOX_RENDER_STOP_AT=<step> (tests): the render sends itself SIGTERM, or
-// the signal named by QUILLBOX_RENDER_STOP_SIGNAL (INT, TERM, HUP), at that step of
-// its file.
-std::optional<RenderFileStep> stopStepFromEnvironment()
+const char* stepName(RenderFileStep step)
 {
-    const char* at = std::getenv("QUILLBOX_RENDER_STOP_AT");
-    if (!at)
-        return std::nullopt;
-    const std::pair<const char*, RenderFileStep> steps[] = {
-        {"TemporaryCreated", RenderFileStep::TemporaryCreated},
-        {"FirstBlockWritten", RenderFileStep::FirstBlockWritten},
-        {"AllWritten", RenderFileStep::AllWritten},
-        {"Synced", RenderFileStep::Synced},
-        {"Renamed", RenderFileStep::Renamed},
-    };
-    for (const auto& [name, step] : steps)
-        if (std::strcmp(at, name) == 0)
-            return step;
-    return std::nullopt;
+    switch (step) {
+    case RenderFileStep::TemporaryCreated: return "TemporaryCreated";
+    case RenderFileStep::FirstBlockWritten: return "FirstBlockWritten";
+    case RenderFileStep::AllWritten: return "AllWritten";
+    case RenderFileStep::Synced: return "Synced";
+    case RenderFileStep::Renamed: return "Renamed";
+    }
+    return "";
 }
 
 } // namespace
@@ -81,19 +72,29 @@ void TemporaryFileGuard::set(const std::string& path)
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+void stopIfAsked(const char* step)
+{
+    // QUILLBOX_RENDER_STOP_AT=<step> (tests): the render sends itself
+    // SIGTERM, or the signal named by QUILLBOX_RENDER_STOP_SIGNAL (INT, TERM,
+    // HUP, KILL), at that step of its files.
+    const char* at = std::getenv("QUILLBOX_RENDER_STOP_AT");
+    if (!at || std::strcmp(at, step) != 0)
+        return;
+    const char* name = std::getenv("QUILLBOX_RENDER_STOP_SIGNAL");
+    const std::pair<const char*, int> known[] = {{"INT", SIGINT}, {"HUP", SIGHUP}, {"KILL", SIGKILL}};
+    int signal = SIGTERM;
+    for (const auto& [signalName, number] : known)
+        if (name && std::strcmp(name, signalName) == 0)
+            signal = number;
+    std::raise(signal);
+}
+
 std::optional<std::string> openGuarded(WavStreamWriter& writer, TemporaryFileGuard& guard, uint64_t expectedFrames)
 {
-    const std::optional<RenderFileStep> stopAt = stopStepFromEnvironment();
-    const char* stopSignal = std::getenv("QUILLBOX_RENDER_STOP_SIGNAL");
-    const int signalToSend = !stopSignal                       ? SIGTERM
-                             : std::strcmp(stopSignal, "INT") == 0 ? SIGINT
-                             : std::strcmp(stopSignal, "HUP") == 0 ? SIGHUP
-                                                                   : SIGTERM;
-    writer.setProbe([&guard, stopAt, signalToSend](RenderFileStep step) {
+    writer.setProbe([&guard](RenderFileStep step) {
         if (step == RenderFileStep::Renamed)
             guard.set({});   // the file is the user's now
-        if (stopAt && *stopAt == step)
-            std::raise(signalToSend);
+        stopIfAsked(stepName(step));
     });
     // Signals stay blocked from the creation of the file until its name is
     // known to the handler.

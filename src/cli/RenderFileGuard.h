@@ -29,6 +29,11 @@ private:
     struct sigaction savedHup_ {};
 };
 
+/// The tests' stop probe: sends the process the signal asked for when
+/// QUILLBOX_RENDER_STOP_AT names `step` (a step of the WAV file, or one of
+/// the log's beside it).
+void stopIfAsked(const char* step);
+
 /// Opens `writer` (expecting `expectedFrames`, 0 when not known) with the
 /// signals held back until `guard` knows its temporary file, and lets the
 /// guard go once the file has its name. The tests' stop probe

@@ -66,7 +66,7 @@ PRACTICE="render --mode groups --seconds 5 --seed 11 --bpm 300"
 mkdir "$DIR/run"
 "$CLI" $PRACTICE --out "$DIR/run/ref.wav" --log "$DIR/run/ref.log" || fail "the reference practice render failed"
 for sig in INT TERM; do
-  for step in TemporaryCreated FirstBlockWritten AllWritten Synced Renamed; do
+  for step in TemporaryCreated FirstBlockWritten AllWritten Synced LogSynced OldLogRemoved Renamed LogRenamed; do
     for existing in none old; do
       rm -f "$DIR"/run/out.* "$DIR"/run/.out.*
       if [ "$existing" = old ]; then
@@ -79,7 +79,7 @@ for sig in INT TERM; do
       [ $rc -ne 0 ] || fail "$what: the render was not stopped"
       left=$(ls -A "$DIR/run" | grep -v -x -e ref.wav -e ref.log -e out.wav -e out.log)
       [ -z "$left" ] || fail "$what: left $left"
-      if [ "$step" = AllWritten ] || [ "$step" = Synced ] || [ "$step" = Renamed ]; then
+      if [ "$step" != TemporaryCreated ] && [ "$step" != FirstBlockWritten ]; then
         cmp -s "$DIR/run/out.wav" "$DIR/run/ref.wav" || fail "$what: the sound is not complete"
         cmp -s "$DIR/run/out.log" "$DIR/run/ref.log" || fail "$what: the log is not complete"
       elif [ "$existing" = old ]; then
@@ -90,6 +90,36 @@ for sig in INT TERM; do
         [ -e "$DIR/run/out.log" ] && fail "$what: left a log behind"
       fi
     done
+  done
+done
+
+# SIGKILL cannot be held back: wherever it strikes, a sound and a log found
+# side by side are from the same run (both new or both old), and neither is
+# ever a part.
+what_is() {   # what_is <file> <reference> <old contents>: none, old, new or torn
+  if [ ! -e "$1" ]; then echo none
+  elif cmp -s "$1" "$2"; then echo new
+  elif [ "$(cat "$1")" = "$3" ]; then echo old
+  else echo torn; fi
+}
+for step in TemporaryCreated FirstBlockWritten AllWritten Synced LogSynced OldLogRemoved Renamed LogRenamed; do
+  for existing in none old; do
+    rm -f "$DIR"/run/out.* "$DIR"/run/.out.*
+    if [ "$existing" = old ]; then
+      printf 'old sound' > "$DIR/run/out.wav"; printf 'old log' > "$DIR/run/out.log"
+    fi
+    ( QUILLBOX_RENDER_STOP_AT=$step QUILLBOX_RENDER_STOP_SIGNAL=KILL \
+        "$CLI" $PRACTICE --out "$DIR/run/out.wav" --log "$DIR/run/out.log"; exit $? ) > /dev/null 2>&1
+    rc=$?
+    what="practice run, SIGKILL at $step ($existing targets)"
+    [ $rc -eq 137 ] || fail "$what: the render was not killed (status $rc)"
+    pair="$(what_is "$DIR/run/out.wav" "$DIR/run/ref.wav" "old sound") $(what_is "$DIR/run/out.log" "$DIR/run/ref.log" "old log")"
+    case "$pair" in
+      "new new"|"new none"|"none none") ;;
+      "old old"|"old none") [ "$existing" = old ] || fail "$what: $pair" ;;
+      *) fail "$what: sound and log are $pair" ;;
+    esac
+    [ "$step" = LogRenamed ] && [ "$pair" != "new new" ] && fail "$what: the finished pair is $pair"
   done
 done
 rm -rf "$DIR/run"

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 constexpr int kRandomLength = 6;   // the XXXXXX of mkstemp
@@ -77,29 +79,68 @@ QString temporaryPrefixFor(const QString& fileName)
     return QStringLiteral(".") + fileName + QStringLiteral(".save-");
 }
 
+namespace {
+
+using Step = SaveError::Step;
+
+bool fail(QString* error, SaveError* cause, Step failed, int code)
+{
+    const char* what = "";
+    switch (failed) {
+    case Step::FileReadOnly: what = "the file may not be written"; break;
+    case Step::CreateInFolder: what = "cannot create a file in the folder"; break;
+    case Step::WriteFile: what = "cannot write the file"; break;
+    case Step::ReplaceFile: what = "cannot replace the file"; break;
+    case Step::None:
+    case Step::FileUnreadable: break;
+    }
+    if (error)
+        *error = QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
+    if (cause)
+        *cause = SaveError{failed, code};
+    return false;
+}
+
+} // namespace
+
+PreparedFile::~PreparedFile()
+{
+    abandon();
+}
+
+PreparedFile::PreparedFile(PreparedFile&& other) noexcept
+    : temporary_(std::exchange(other.temporary_, {})), final_(std::move(other.final_)),
+      folder_(std::move(other.folder_)), probe_(std::move(other.probe_))
+{
+}
+
+PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept
+{
+    if (this != &other) {
+        abandon();
+        temporary_ = std::exchange(other.temporary_, {});
+        final_ = std::move(other.final_);
+        folder_ = std::move(other.folder_);
+        probe_ = std::move(other.probe_);
+    }
+    return *this;
+}
+
+void PreparedFile::abandon()
+{
+    if (!temporary_.isEmpty())
+        ::unlink(temporary_.constData());
+    temporary_.clear();
+}
+
 // Each write is checked: QSaveFile cannot be used here, as it reports a file
 // cut short by a full disk as saved, and its temporary names are not ours to
 // recognise after a crash.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, const SaveStepProbe& probe,
-                         SaveError* cause)
+bool PreparedFile::prepare(const QString& path, const QByteArray& bytes, QString* error, const SaveStepProbe& probe,
+                           SaveError* cause)
 {
-    using Step = SaveError::Step;
-    auto fail = [error, cause](Step failed, int code) {
-        const char* what = "";
-        switch (failed) {
-        case Step::FileReadOnly: what = "the file may not be written"; break;
-        case Step::CreateInFolder: what = "cannot create a file in the folder"; break;
-        case Step::WriteFile: what = "cannot write the file"; break;
-        case Step::ReplaceFile: what = "cannot replace the file"; break;
-        case Step::None:
-        case Step::FileUnreadable: break;
-        }
-        if (error)
-            *error = QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
-        if (cause)
-            *cause = SaveError{failed, code};
-        return false;
-    };
+    abandon();
+    probe_ = probe;
     auto step = [&probe](SaveStep s) {
         if (probe)
             probe(s);
@@ -120,7 +161,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     struct stat old {};
     const bool exists = ::stat(finalName.constData(), &old) == 0;
     if (exists && ((old.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, finalName.constData(), W_OK, AT_EACCESS) != 0))
-        return fail(Step::FileReadOnly, EACCES);
+        return fail(error, cause, Step::FileReadOnly, EACCES);
 
     const QByteArray prefix = QFile::encodeName(temporaryPrefixFor(targetInfo.fileName()));
     removeStrayTemporaries(folder, prefix);
@@ -128,14 +169,14 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     QByteArray tempName = folder + '/' + prefix + QByteArray(kRandomLength, 'X');
     const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
     if (fd < 0)
-        return fail(Step::CreateInFolder, errno);
+        return fail(error, cause, Step::CreateInFolder, errno);
     step(SaveStep::TemporaryCreated);
 
-    auto abandon = [&](Step failed) {
+    auto abandonWith = [&](Step failed) {
         const int code = errno;
         ::close(fd);
         ::unlink(tempName.constData());
-        return fail(failed, code);
+        return fail(error, cause, failed, code);
     };
 
     // The new file gets the permissions of the old one; a first file those
@@ -150,31 +191,50 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 
     const qsizetype half = bytes.size() / 2;
     if (!writeAll(fd, bytes.constData(), half))
-        return abandon(Step::WriteFile);
+        return abandonWith(Step::WriteFile);
     step(SaveStep::HalfWritten);
     if (!writeAll(fd, bytes.constData() + half, bytes.size() - half))
-        return abandon(Step::WriteFile);
+        return abandonWith(Step::WriteFile);
     step(SaveStep::Written);
     if (::fsync(fd) != 0)
-        return abandon(Step::WriteFile);
+        return abandonWith(Step::WriteFile);
     if (::close(fd) != 0) {
         const int code = errno;
         ::unlink(tempName.constData());
-        return fail(Step::WriteFile, code);
+        return fail(error, cause, Step::WriteFile, code);
     }
+    temporary_ = tempName;
+    final_ = finalName;
+    folder_ = folder;
     step(SaveStep::Synced);
-    if (::rename(tempName.constData(), finalName.constData()) != 0) {
+    return true;
+}
+
+bool PreparedFile::commit(QString* error, SaveError* cause)
+{
+    if (temporary_.isEmpty())
+        return fail(error, cause, Step::WriteFile, ENOENT);
+    if (::rename(temporary_.constData(), final_.constData()) != 0) {
         const int code = errno;
-        ::unlink(tempName.constData());
-        return fail(Step::ReplaceFile, code);
+        abandon();
+        return fail(error, cause, Step::ReplaceFile, code);
     }
-    step(SaveStep::Renamed);
+    temporary_.clear();
+    if (probe_)
+        probe_(SaveStep::Renamed);
 
     // Make the rename itself durable; a failure here loses nothing.
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(folder_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
     return true;
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, const SaveStepProbe& probe,
+                         SaveError* cause)
+{
+    PreparedFile file;
+    return file.prepare(path, bytes, error, probe, cause) && file.commit(error, cause);
 }

@@ -54,6 +54,40 @@ struct SaveError {
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                          const SaveStepProbe& probe = {}, SaveError* cause = nullptr);
 
+/// A save in two halves, for files that must change together: prepare()
+/// does every step up to the rename (the new contents are on the disk in
+/// the temporary), commit() puts them in place. A prepared save that is
+/// never committed removes its temporary when it goes.
+class PreparedFile {
+public:
+    PreparedFile() = default;
+    ~PreparedFile();
+    PreparedFile(PreparedFile&& other) noexcept;
+    PreparedFile& operator=(PreparedFile&& other) noexcept;
+    PreparedFile(const PreparedFile&) = delete;
+    PreparedFile& operator=(const PreparedFile&) = delete;
+
+    /// Writes `bytes` beside `path` as writeFileAtomically does, without the
+    /// rename. False, with the reason as there, when nothing was prepared.
+    bool prepare(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                 const SaveStepProbe& probe = {}, SaveError* cause = nullptr);
+    /// Renames the temporary over the file. False, with the reason, when the
+    /// old file stays.
+    bool commit(QString* error = nullptr, SaveError* cause = nullptr);
+    /// Removes the temporary (nothing is replaced).
+    void abandon();
+
+    bool prepared() const { return !temporary_.isEmpty(); }
+    /// The file that commit() replaces (a symbolic link resolved).
+    const QByteArray& finalName() const { return final_; }
+
+private:
+    QByteArray temporary_;
+    QByteArray final_;
+    QByteArray folder_;
+    SaveStepProbe probe_;
+};
+
 /// The name pattern of the temporary files for `fileName`: the prefix that a
 /// temporary of that file starts with (".<fileName>.save-").
 QString temporaryPrefixFor(const QString& fileName);

@@ -10,11 +10,15 @@
 #include "engine/MorseTable.h"
 #include "platform/audio/WavFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 #ifdef QUILLBOX_CLI
 
@@ -139,6 +143,31 @@ TEST(PracticeCli, BadInputSaysSoInOneLineAndLeavesNoFile)
                                 dir.filePath("no/such/dir/x.log")});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_FALSE(QFile::exists(wav));
+}
+
+TEST(PracticeCli, ALogThatDoesNotFitLeavesTheOlderLogAsItWas)
+{
+    // A file-size limit cuts the write of the log short as a full disk does;
+    // the sound goes to a device, which the limit does not touch. The run's
+    // log holds some 1200 characters, more than the limit's 1024 bytes.
+    QTemporaryDir dir;
+    const QString log = dir.filePath("out.log");
+    ASSERT_TRUE(writeAll(log, "the older log\r\n"));
+    QProcess p;
+    p.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_IGN);   // the write fails instead of ending the process
+        const rlimit tight{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &tight);
+    });
+    p.start(QStringLiteral(QUILLBOX_CLI), {"render", "--mode", "groups", "--seconds", "120", "--seed", "3", "--bpm",
+                                           "600", "--out", "/dev/null", "--log", log});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const std::string err = p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), 2) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("out.log"), std::string::npos) << err;
+    EXPECT_EQ(readAll(log), "the older log\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.log"});
 }
 
 TEST(PracticeCli, ASettingsFileGivesTheSettingsAndOptionsOverrideThem)

@@ -137,8 +137,10 @@ std::optional<std::string> WavStreamWriter::write(const float* samples, size_t c
     return std::nullopt;
 }
 
-std::optional<std::string> WavStreamWriter::finish()
+std::optional<std::string> WavStreamWriter::complete()
 {
+    if (completed_)
+        return std::nullopt;
     if (!file_)
         return "cannot write " + target_ + ": not open";
     step(RenderFileStep::AllWritten);
@@ -146,6 +148,7 @@ std::optional<std::string> WavStreamWriter::finish()
         std::FILE* f = file_;
         file_ = nullptr;
         finished_ = true;
+        completed_ = true;
         if (std::fclose(f) != 0)
             return cannot(SaveError::Step::WriteFile, errno);
         return std::nullopt;
@@ -160,7 +163,17 @@ std::optional<std::string> WavStreamWriter::finish()
     file_ = nullptr;
     if (std::fclose(f) != 0)
         return failure(errno);
+    completed_ = true;
     step(RenderFileStep::Synced);
+    return std::nullopt;
+}
+
+std::optional<std::string> WavStreamWriter::finish()
+{
+    if (std::optional<std::string> error = complete())
+        return error;
+    if (direct_ || finished_)
+        return std::nullopt;
     if (std::rename(tempPath_.c_str(), target_.c_str()) != 0)
         return failure(errno, SaveError::Step::ReplaceFile);
     finished_ = true;

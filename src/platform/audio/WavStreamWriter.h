@@ -52,7 +52,11 @@ public:
     std::optional<std::string> open(uint64_t expectedFrames = 0);
     /// Appends samples (full scale ±1.0, clipped beyond).
     std::optional<std::string> write(const float* samples, size_t count);
-    /// Fills in the sizes, syncs and renames the file to the target.
+    /// Fills in the sizes, syncs and closes the temporary: every step of
+    /// finish() but the rename, for a file that takes its name together with
+    /// another one.
+    std::optional<std::string> complete();
+    /// Completes the file (unless complete() did) and renames it to the target.
     std::optional<std::string> finish();
     /// Removes the temporary file (after an error).
     void abandon();
@@ -81,6 +85,7 @@ private:
     std::FILE* file_ = nullptr;
     uint64_t dataBytes_ = 0;
     bool finished_ = false;
+    bool completed_ = false;      // sizes in, synced and closed; not yet renamed
     bool direct_ = false;         // writing straight into a target that is no regular file
     std::vector<uint8_t> buffer_;
     std::function<void(RenderFileStep)> probe_;
