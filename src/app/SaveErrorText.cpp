@@ -34,6 +34,7 @@ uint16_t kindText(int code)
     case ENOTDIR: return 5426;
     case EIO: return 5427;
     case ENAMETOOLONG: return 5428;
+    case ENXIO: return 5429;   // a FIFO that no program reads from
     default: return 0;
     }
 }

@@ -2,11 +2,14 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
+#include "platform/OpenWithoutBlocking.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,13 +99,21 @@ IniFile IniFile::load(const QString& path, LoadStatus* status)
         if (status)
             *status = s;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opened without waiting, and only a regular file is read: a FIFO in the
+    // file's place would otherwise hold the program on its splash for good.
+    const int fd = openWithoutBlocking(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0) {
         // Only a file that is not there at all is missing; one that is there
         // but cannot be opened is unreadable.
         struct stat st {};
         const bool there = ::stat(QFile::encodeName(path).constData(), &st) == 0;
         report(there ? LoadStatus::Unreadable : LoadStatus::Missing);
+        return {};
+    }
+    QFile file;
+    if (!isRegularFile(fd) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        report(LoadStatus::Unreadable);
         return {};
     }
     const QByteArray bytes = file.read(kMaxFileBytes + 1);

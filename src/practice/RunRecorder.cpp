@@ -130,6 +130,8 @@ std::optional<std::string> SaveRecordingAsWav(const RunRecording& recording, con
     OfflineSoundSink sink(recording.startMs);
     const Frames frames = loadRecording(recording, kRecordingTailMs, sink);
     WavStreamWriter writer(path);
+    // The window saves: a FIFO that nobody reads from must not hold it.
+    writer.setRefuseFifoWithoutReader(true);
     if (!WavStreamWriter::fits(uint64_t(frames.count())))
         return "the run is too long for a WAV file";
     auto failed = [&writer, cause](std::optional<std::string> error) {

@@ -45,7 +45,7 @@ const std::set<uint16_t> kCopyHintNumbers = {2110, 2125, 2130, 2140, 2145, 2160,
 // The file filters of the open and save dialogs, the failed-save lines and
 // the reasons they give.
 const std::set<uint16_t> kTextDialogNumbers = {2070, 2071, 2072, 2073, 2074, 5401, 5410, 5411, 5412, 5413, 5414,
-                                               5420, 5421, 5422, 5423, 5424, 5425, 5426, 5427, 5428};
+                                               5420, 5421, 5422, 5423, 5424, 5425, 5426, 5427, 5428, 5429};
 
 // The key-input chooser on the page "Geben" and its dialog.
 const std::set<uint16_t> kKeyInputCaptionNumbers = {4401, 4402, 4403, 4404, 4410, 4420, 4421, 4422, 4423,

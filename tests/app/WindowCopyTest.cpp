@@ -16,6 +16,7 @@
 #include "platform/audio/OfflineSoundSink.h"
 #include "platform/audio/WavFile.h"
 #include "practice/RunRecorder.h"
+#include "support/Files.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +37,8 @@
 #include <map>
 #include <functional>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -268,6 +271,15 @@ protected:
 
     // Saving the last run to `path` fails with this one message, in German
     // and in English.
+    /// One second of "e" keyed as a run: the recording a save starts from.
+    void recordOneRun()
+    {
+        oneSecondOfE(window);
+        window.show();
+        QTest::mouseClick(window.btnStart, Qt::LeftButton);
+        ASSERT_TRUE(recorder.lastRun());
+    }
+
     void expectSaveMessage(const QString& path, const QString& german, const QString& english)
     {
         for (auto [language, message] :
@@ -381,10 +393,7 @@ TEST_F(WindowCopyWav, TheLastRunIsSavedAsItWasHeard)
 
 TEST_F(WindowCopyWav, AFailedSaveSaysWhyInTheWindowsLanguage)
 {
-    oneSecondOfE(window);
-    window.show();
-    QTest::mouseClick(window.btnStart, Qt::LeftButton);
-    ASSERT_TRUE(recorder.lastRun());
+    ASSERT_NO_FATAL_FAILURE(recordOneRun());
     QTemporaryDir dir;
     const QString missing = dir.filePath("no such folder/run.wav");
     expectSaveMessage(missing,
@@ -393,6 +402,20 @@ TEST_F(WindowCopyWav, AFailedSaveSaysWhyInTheWindowsLanguage)
                       "The WAV file could not be saved: cannot create a file in the folder: the folder does not "
                       "exist");
     EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST_F(WindowCopyWav, AFifoThatNobodyReadsIsRefusedAtOnceInTheWindowsLanguage)
+{
+    ASSERT_NO_FATAL_FAILURE(recordOneRun());
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("run.wav");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    FifoWatchdog watchdog(fifo, FifoWatchdog::Program::Writes);
+    expectSaveMessage(fifo,
+                      "Die WAV-Datei konnte nicht gespeichert werden: die Datei kann nicht geschrieben werden: "
+                      "kein Programm liest daraus",
+                      "The WAV file could not be saved: cannot write the file: no program reads from it");
+    EXPECT_FALSE(watchdog.stuck()) << "the window waited for a program to read the FIFO";
 }
 
 TEST_F(WindowCopyWav, ARunTooLongForAWavFileIsToldInTheWindowsLanguage)

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +47,7 @@ enum class Guard {
     WriteOnly,      // mode 0200: there, but not readable
     Oversized,      // a read error: larger than any settings file
     ReadOnly,       // mode 0444
+    Fifo,           // a FIFO in the file's place, that nobody writes to
 };
 
 struct GuardCase {
@@ -74,6 +77,10 @@ protected:
             break;
         case Guard::ReadOnly:
             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+            break;
+        case Guard::Fifo:
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
             break;
         }
         window = std::make_unique<TfrmCW>(timers, bus);
@@ -126,7 +133,15 @@ protected:
 
 TEST_P(SettingsGuardTest, TheFileStaysAsItWasAndTheWindowSaysWhy)
 {
-    window->FormCreate(path);
+    {
+        std::optional<FifoWatchdog> watchdog;
+        if (GetParam().guard == Guard::Fifo)
+            watchdog.emplace(path, FifoWatchdog::Program::Reads);
+        window->FormCreate(path);
+        if (watchdog) {
+            EXPECT_FALSE(watchdog->stuck()) << "the start waited for a program to write to the FIFO";
+        }
+    }
     window->show();
     auto* notice = window->findChild<QMessageBox*>(u"settingsUnreadable"_s);
 
@@ -149,14 +164,21 @@ TEST_P(SettingsGuardTest, TheFileStaysAsItWasAndTheWindowSaysWhy)
         // The exit saves nothing and has nothing more to say.
         EXPECT_EQ(exitWithSaving(), QStringList{});
     }
-    EXPECT_TRUE(bytesNow() == original) << "the file was changed";
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"Quillbox.INI"_s});
+    if (GetParam().guard == Guard::Fifo) {
+        struct stat st {};
+        EXPECT_TRUE(::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode))
+            << "the FIFO was replaced";
+    } else {
+        EXPECT_TRUE(bytesNow() == original) << "the file was changed";
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{u"Quillbox.INI"_s});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsGuardTest, ::testing::Values(
     GuardCase{"mode0200", Guard::WriteOnly, true},
     GuardCase{"oversized", Guard::Oversized, false},
-    GuardCase{"mode0444", Guard::ReadOnly, false}),
+    GuardCase{"mode0444", Guard::ReadOnly, false},
+    GuardCase{"fifo", Guard::Fifo, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsGuard, AFileThatBecameUnreadableSinceTheStartIsNotWrittenOver)

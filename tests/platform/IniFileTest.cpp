@@ -10,6 +10,7 @@
 #include <csignal>
 #include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -252,6 +253,17 @@ TEST(IniFileDisk, MissingAndUnreadableFilesAreEmptyAndToldApart)
     ASSERT_TRUE(writeAll(huge, "[Allgemein]\r\nBpM=30\r\n"));
     ASSERT_TRUE(QFile::resize(huge, IniFile::kMaxFileBytes + 1));
     EXPECT_TRUE(IniFile::load(huge, &status).sectionNames().isEmpty());
+    EXPECT_EQ(status, S::Unreadable);
+
+    // A FIFO in the file's place: not read, and not waited for (nobody may
+    // ever write to it).
+    const QString fifo = dir.filePath(u"fifo.INI"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    {
+        FifoWatchdog watchdog(fifo, FifoWatchdog::Program::Reads);
+        EXPECT_TRUE(IniFile::load(fifo, &status).sectionNames().isEmpty());
+        EXPECT_FALSE(watchdog.stuck()) << "the load waited for a program to write to the FIFO";
+    }
     EXPECT_EQ(status, S::Unreadable);
 
     const QString fine = dir.filePath(u"fine.INI"_s);

@@ -1,5 +1,6 @@
 #include "platform/audio/WavStreamWriter.h"
 
+#include "platform/OpenWithoutBlocking.h"
 #include "platform/audio/AudioFrames.h"
 
 #include <cerrno>
@@ -56,7 +57,7 @@ WavStreamWriter::~WavStreamWriter()
 std::optional<std::string> WavStreamWriter::cannot(SaveError::Step step, int error)
 {
     lastError_ = SaveError{step, error};
-    return "cannot write " + target_ + ": " + std::strerror(error);
+    return "cannot write " + target_ + ": " + (error == ENXIO ? "no program reads from it" : std::strerror(error));
 }
 
 std::optional<std::string> WavStreamWriter::failure(int error, SaveError::Step step)
@@ -79,9 +80,19 @@ std::optional<std::string> WavStreamWriter::open(uint64_t expectedFrames)
 {
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        file_ = std::fopen(target_.c_str(), "wb");
-        if (!file_)
+        // A FIFO or a device is written directly. Unless told to wait for a
+        // reader, the open never waits: a FIFO that no program reads from is
+        // refused at once.
+        const int fd = refuseFifoWithoutReader_ ? openWithoutBlocking(target_.c_str(), O_WRONLY)
+                                                : ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
             return cannot(SaveError::Step::WriteFile, errno);
+        file_ = fdopen(fd, "wb");
+        if (!file_) {
+            const int e = errno;
+            ::close(fd);
+            return cannot(SaveError::Step::WriteFile, e);
+        }
         direct_ = true;
         return writeFirstHeader(expectedFrames);
     }

@@ -42,6 +42,13 @@ public:
     /// Called at every step; tests use it to stop the process there.
     void setProbe(std::function<void(RenderFileStep)> probe) { probe_ = std::move(probe); }
 
+    /// A FIFO target is opened without waiting for a program to read from
+    /// it: one that nobody reads from is refused at once (the window's
+    /// saves, which must never hang). By default the open waits for a reader
+    /// as a plain open does, so that a render can be started before the
+    /// program it feeds.
+    void setRefuseFifoWithoutReader(bool refuse) { refuseFifoWithoutReader_ = refuse; }
+
     /// Whether `frames` frames fit into one WAV file.
     static bool fits(uint64_t frames, uint64_t maxDataBytes = kMaxDataBytes) { return frames * 2 <= maxDataBytes; }
 
@@ -87,6 +94,7 @@ private:
     bool finished_ = false;
     bool completed_ = false;      // sizes in, synced and closed; not yet renamed
     bool direct_ = false;         // writing straight into a target that is no regular file
+    bool refuseFifoWithoutReader_ = false;
     std::vector<uint8_t> buffer_;
     std::function<void(RenderFileStep)> probe_;
     SaveError lastError_;
