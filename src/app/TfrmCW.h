@@ -56,6 +56,7 @@ class CopyPanel;
 class RunRecorder;
 class TBevel;
 class TfrmDlg;
+class TfrmFist;
 class TKeyPicture;
 class TPanel;
 class TSpinButtonFast;
@@ -108,6 +109,12 @@ public:
     /// Send mode and playback start only when no practice run is running or
     /// paused and no listen button plays.
     bool noRunOrListening() const;
+    /// Shows the fist of the keyed run (so far, while send mode is on).
+    void btnFistGebenClick();
+    /// Words the fist view anew in the current language, if it is open.
+    void retranslateFistView();
+    /// The fist view, created on first use.
+    TfrmFist* fistView();
     void spnSkalaChange();
     void ckbSkalaClick();
     void spnZoomSkalaChange();
@@ -598,6 +605,7 @@ public:
     QLabel* imgDunkel = nullptr;
     QPushButton* btnStartGeben = nullptr;
     QPushButton* btnPlaybackGeben = nullptr;
+    QPushButton* btnFistGeben = nullptr;
     QPushButton* btnEndGeben = nullptr;
     QComboBox* cmbTaste = nullptr;
     QPushButton* btnTaste = nullptr;
@@ -739,6 +747,7 @@ private:
     void createCopyPanel(QWidget* page);
     void copyTextsApplied();
     TfrmDlg* frmDlg_ = nullptr;
+    TfrmFist* fistView_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
     std::vector<TaggedControl> tagged_;
     bool inFormResize_ = false;

@@ -49,6 +49,7 @@ public:
     {
         w_.applyTexts([&texts](uint16_t n) { return texts.LoadText(n); });
         w_.frmDlg()->FormCreate(texts.englishUi);
+        w_.retranslateFistView();
     }
     void reloadSpeedUnitCaptions() override
     {

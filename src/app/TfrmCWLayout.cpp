@@ -639,6 +639,7 @@ void TfrmCW::createPageSend(QWidget* page)
             v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     pnlGebeWerte->hide();
+    btnFistGeben = makeButton(page, "btnFistGeben", 250, 188, 234, 24, 4350);
 
     // The colours of the trace, as two small hidden pictures.
     imgHell = new QLabel(page);

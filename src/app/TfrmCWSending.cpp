@@ -5,6 +5,7 @@
 #include "app/TfrmCW.h"
 
 #include "app/PanelWidgets.h"
+#include "app/TfrmFist.h"
 #include "controls/TSpinButtonFast.h"
 #include "controls/TSpinSliderEdit.h"
 #include "keying/KeyedRunPlayer.h"
@@ -155,6 +156,7 @@ void TfrmCW::createSendingPage()
     connect(btnStartGeben, &QPushButton::clicked, this, &TfrmCW::btnStartGebenClick);
     connect(btnEndGeben, &QPushButton::clicked, this, &TfrmCW::btnEndGebenClick);
     connect(btnPlaybackGeben, &QPushButton::clicked, this, &TfrmCW::btnPlaybackGebenClick);
+    connect(btnFistGeben, &QPushButton::clicked, this, &TfrmCW::btnFistGebenClick);
     connect(spnSkala, &TSpinSliderEdit::changed, this, &TfrmCW::spnSkalaChange);
     connect(spnZoomSkala, &TSpinSliderEdit::changed, this, &TfrmCW::spnZoomSkalaChange);
     connect(spnZoomOszi, &TSpinSliderEdit::changed, this, &TfrmCW::spnZoomOsziChange);
@@ -251,6 +253,37 @@ void TfrmCW::btnStartGebenClick()
     if (immediateSoundWrites)
         immediateSoundWrites(false);
     engine_.state.betweenChars = true;
+    // The fist of the run, beside the window and without taking the focus.
+    if (send.keyedRun.size() > 2) {
+        btnFistGebenClick();
+        fistView()->setAttribute(Qt::WA_ShowWithoutActivating);
+        fistView()->show();
+    }
+}
+
+TfrmFist* TfrmCW::fistView()
+{
+    if (!fistView_) {
+        fistView_ = new TfrmFist([this](uint16_t n) { return LoadText(n); }, this);
+        fistView_->setWindowFlag(Qt::Window);
+    }
+    return fistView_;
+}
+
+void TfrmCW::btnFistGebenClick()
+{
+    const SendMode& send = sendingPage_->send;
+    const std::vector<int32_t> intervals = FistStatistics::IntervalsOfKeyedRun(send.keyedRun.entries(), !send.active());
+    fistView()->showFist(FistStatistics::Measure(intervals, FistIdeal::FromTiming(engine_.timing)), wpmMode);
+    if (!fistView_->isVisible())
+        fistView_->show();
+    fistView_->raise();
+}
+
+void TfrmCW::retranslateFistView()
+{
+    if (fistView_)
+        fistView_->retranslate();
 }
 
 void TfrmCW::btnEndGebenClick()

@@ -20,12 +20,13 @@ FistIdeal FistIdeal::FromTiming(const ElementTiming& timing)
     return ideal;
 }
 
-std::vector<int32_t> FistStatistics::IntervalsOfKeyedRun(const std::vector<int32_t>& entries)
+std::vector<int32_t> FistStatistics::IntervalsOfKeyedRun(const std::vector<int32_t>& entries, bool ended)
 {
     std::vector<int32_t> out;
-    // Entry 0 is the key-up time before the first mark; the last two are the
-    // same final interval.
-    for (size_t i = 1; i + 1 < entries.size(); ++i)
+    // Entry 0 is the key-up time before the first mark; once send mode has
+    // ended, the last two are the same final interval.
+    const size_t end = ended && !entries.empty() ? entries.size() - 1 : entries.size();
+    for (size_t i = 1; i < end; ++i)
         out.push_back(i % 2 ? entries[i] : -entries[i]);
     return out;
 }
@@ -121,4 +122,61 @@ FistStatistics FistStatistics::Measure(const std::vector<int32_t>& intervals, co
     if (keyedMs > 0)
         stats.meanWpm_ = 1200 * keyedUnits / keyedMs;
     return stats;
+}
+
+std::vector<FistAdvice> FistStatistics::advice(size_t most) const
+{
+    // Each fault with how far it is off, as a share of what it should be; a
+    // fault counts from a fifth off (a tenth for the weighting, whose
+    // percentages lie closer together).
+    struct Fault {
+        FistAdvice advice;
+        double off;
+    };
+    std::vector<Fault> faults;
+    auto length = [&](FistKind k, FistTopic shorter, FistTopic longer, double tolerance) {
+        const Kind& kind = this->kind(k);
+        const double ideal = idealUnits(k);
+        if (kind.count < 2 || ideal <= 0)
+            return;
+        const double off = (kind.meanUnits - ideal) / ideal;
+        if (std::abs(off) >= tolerance)
+            faults.push_back({{off < 0 ? shorter : longer, kind.meanUnits, ideal, k}, std::abs(off)});
+    };
+    length(FistKind::CharacterGap, FistTopic::CharacterGapsShort, FistTopic::CharacterGapsLong, 0.2);
+    length(FistKind::WordGap, FistTopic::WordGapsShort, FistTopic::WordGapsLong, 0.25);
+    const double ratio = dashDotRatio();
+    const double idealRatio = ideal_.dot > 0 ? ideal_.dash / ideal_.dot : 3;
+    if (ratio > 0 && std::abs(ratio - idealRatio) / idealRatio >= 0.15)
+        faults.push_back({{ratio < idealRatio ? FistTopic::DashesShort : FistTopic::DashesLong, ratio, idealRatio,
+                           FistKind::Dash},
+                          std::abs(ratio - idealRatio) / idealRatio});
+    const double weighting = weightingPercent();
+    const double idealWeighting = 100 * ideal_.dot / (ideal_.dot + ideal_.element);
+    if (weighting > 0 && std::abs(weighting - idealWeighting) / idealWeighting >= 0.1)
+        faults.push_back({{weighting > idealWeighting ? FistTopic::WeightingHeavy : FistTopic::WeightingLight,
+                           weighting, idealWeighting, FistKind::Dot},
+                          std::abs(weighting - idealWeighting) / idealWeighting});
+    // The kind whose lengths vary most, if it varies by a fifth or more.
+    FistKind unevenKind = FistKind::Dot;
+    double unevenSpread = 0;
+    for (size_t k = 0; k < kFistKinds; ++k) {
+        const Kind& kind = kinds_[k];
+        if (kind.count >= 5 && kind.relativeSpread() > unevenSpread) {
+            unevenSpread = kind.relativeSpread();
+            unevenKind = FistKind(k);
+        }
+    }
+    if (unevenSpread >= 0.2)
+        faults.push_back({{FistTopic::Uneven, 100 * unevenSpread, 0, unevenKind}, unevenSpread});
+    std::stable_sort(faults.begin(), faults.end(), [](const Fault& a, const Fault& b) { return a.off > b.off; });
+    std::vector<FistAdvice> out;
+    for (const Fault& f : faults) {
+        if (out.size() == most)
+            break;
+        out.push_back(f.advice);
+    }
+    if (out.empty() && !empty())
+        out.push_back({FistTopic::CloseToIdeal, 0, 0, FistKind::Dot});
+    return out;
 }

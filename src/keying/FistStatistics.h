@@ -24,6 +24,19 @@ struct FistIdeal {
 enum class FistKind : uint8_t { Dot, Dash, ElementGap, CharacterGap, WordGap };
 inline constexpr size_t kFistKinds = 5;
 
+/// What a piece of advice is about; the window words it in its language.
+enum class FistTopic : uint8_t {
+    CharacterGapsShort, CharacterGapsLong, WordGapsShort, WordGapsLong,
+    DashesShort, DashesLong, WeightingHeavy, WeightingLight, Uneven, CloseToIdeal,
+};
+
+struct FistAdvice {
+    FistTopic topic;
+    double value = 0;   ///< what was measured (units, or percent)
+    double ideal = 0;   ///< what to aim for
+    FistKind kind = FistKind::Dot;   ///< for Uneven: the kind that varies most
+};
+
 class FistStatistics {
 public:
     /// Histogram bins of a quarter unit, from 0 to 10 units (longer ones
@@ -47,9 +60,9 @@ public:
 
     /// Measures marks (positive ms) and gaps (negative ms) in keyed order.
     static FistStatistics Measure(const std::vector<int32_t>& intervals, const FistIdeal& ideal = {});
-    /// The marks and gaps of a keyed run's entries (entry 0 and the repeated
-    /// final interval left out).
-    static std::vector<int32_t> IntervalsOfKeyedRun(const std::vector<int32_t>& entries);
+    /// The marks and gaps of a keyed run's entries: entry 0 left out, and
+    /// the repeated final interval once send mode has `ended`.
+    static std::vector<int32_t> IntervalsOfKeyedRun(const std::vector<int32_t>& entries, bool ended = true);
 
     const Kind& kind(FistKind k) const { return kinds_[size_t(k)]; }
     const FistIdeal& ideal() const { return ideal_; }
@@ -64,6 +77,10 @@ public:
     /// The speed after every character, and over the whole run.
     const std::vector<SpeedPoint>& speedOverRun() const { return speeds_; }
     double meanWpm() const { return meanWpm_; }
+
+    /// The largest faults of the fist against the ideal, the largest first,
+    /// at most `most`; CloseToIdeal alone when there are none.
+    std::vector<FistAdvice> advice(size_t most = 3) const;
 
 private:
     std::array<Kind, kFistKinds> kinds_{};

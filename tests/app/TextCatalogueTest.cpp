@@ -54,6 +54,12 @@ const std::set<uint16_t> kKeyInputCaptionNumbers = {4401, 4402, 4403, 4404, 4410
                                                     4453, 4454, 4455, 4456};
 const std::set<uint16_t> kKeyInputHintNumbers = {4400, 4410, 4441, 4442, 4443, 4446, 4447, 4448, 4449, 4450, 4456};
 
+// The fist of the keyed run: its button (with a hint), its window, the advice.
+const std::set<uint16_t> kFistCaptionNumbers = {4350, 4351, 4352, 4353, 4354, 4355, 4356, 4357, 4358, 4359,
+                                                4360, 4361, 4362, 4363, 4364, 4365, 4366, 4367, 4368, 4369,
+                                                4370, 4380, 4381, 4382, 4383, 4384};
+const std::set<uint16_t> kFistHintNumbers = {4350};
+
 QByteArray resourceBytes()
 {
     QFile file(TextCatalogue::kResourcePath);
@@ -103,6 +109,14 @@ TEST(TextCatalogue, HoldsEveryCaptionAndHintInBothLanguagesAndNothingElse)
         expected.insert(uint16_t(n + 10000));
     }
     for (uint16_t n : kKeyInputHintNumbers) {
+        expected.insert(uint16_t(n + 20000));
+        expected.insert(uint16_t(n + 30000));
+    }
+    for (uint16_t n : kFistCaptionNumbers) {
+        expected.insert(n);
+        expected.insert(uint16_t(n + 10000));
+    }
+    for (uint16_t n : kFistHintNumbers) {
         expected.insert(uint16_t(n + 20000));
         expected.insert(uint16_t(n + 30000));
     }

@@ -3,9 +3,11 @@
 // the decoded text and speed on the page, the keyed run and the check log.
 
 #include "WindowTestSupport.h"
+#include "support/SenderModel.h"
 
 #include "app/KeyPicture.h"
 #include "app/PanelWidgets.h"
+#include "app/TfrmFist.h"
 #include "controls/TSpinButtonFast.h"
 #include "controls/TSpinSliderEdit.h"
 #include "keying/KeyedRun.h"
@@ -20,6 +22,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -237,6 +241,35 @@ std::vector<Tone> Tones(const std::vector<SpeakerEdge>& edges)
             tones.back().offMs = e.timeMs;
     }
     return tones;
+}
+
+TEST_F(SendingTest, TheFistIsShownOnDemandInAPauseAndAfterSendModeInTheWindowsLanguage)
+{
+    // Tight character gaps of 2 dots: the advice says so first.
+    SenderModel tight;
+    tight.characterGapUnits = 2;
+    const std::vector<int32_t> keying = KeyText(window->engine().tables, "PARIS PARIS PARIS", tight);
+    const TimeMs t0 = timers.nowMs() + 100;
+    const TimeMs end = scheduleKeying(t0, keying);
+    int dotsSoFar = -1;
+    timers.callAt(t0 + 2000, [&] {
+        QTest::mouseClick(window->btnFistGeben, Qt::LeftButton);
+        dotsSoFar = window->fistView()->isVisible() ? 0 : -1;
+        if (dotsSoFar == 0)
+            dotsSoFar = window->fistView()->lblFigures->text().isEmpty() ? -1 : 1;
+    });
+    clickAt(end + 1000, window->btnEndGeben);
+    runSendMode();
+    EXPECT_EQ(dotsSoFar, 1);   // shown while send mode was on
+    TfrmFist* fist = window->fistView();
+    EXPECT_TRUE(fist->isVisible());
+    EXPECT_EQ(fist->windowTitle(), window->LoadText(4351));
+    EXPECT_TRUE(fist->adviceText().startsWith(u"Ihre Zeichenpausen sind im Mittel 2"_s)) << fist->adviceText().toStdString();
+    EXPECT_TRUE(window->btnStartGeben->isEnabled());
+    window->rbtEnglisch->setChecked(true);
+    EXPECT_EQ(fist->windowTitle(), u"Your fist"_s);
+    EXPECT_TRUE(fist->adviceText().startsWith(u"Your character gaps average 2"_s)) << fist->adviceText().toStdString();
+    EXPECT_TRUE(fist->adviceText().contains(u"aim for 3."_s));
 }
 
 TEST_F(SendingTest, PlaybackSoundsTheNMarksWithTheirGaps)

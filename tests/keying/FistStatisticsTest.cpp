@@ -85,4 +85,49 @@ TEST(FistStatistics, TheIdealFollowsTheRhythmSettings)
     EXPECT_GT(FistIdeal::FromTiming(wide).character, 4.5);
 }
 
+// The advice names the largest faults first; a clean fist gets praise.
+TEST(FistStatistics, AdviceNamesTheLargestFaultsFirst)
+{
+    MorseTables tables;
+    struct Case {
+        const char* name;
+        SenderModel model;
+        std::vector<FistTopic> topics;
+    };
+    auto fist = [](double dash, double character, double word, double jitter = 0) {
+        SenderModel m;
+        m.dashUnits = dash;
+        m.characterGapUnits = character;
+        m.wordGapUnits = word;
+        m.jitter = jitter;
+        return m;
+    };
+    SenderModel heavy;
+    heavy.dotUnits = 1.3;
+    heavy.elementGapUnits = 0.7;
+    heavy.dashUnits = 3.3;
+    heavy.characterGapUnits = 2.7;
+    heavy.wordGapUnits = 6.7;
+    const Case cases[] = {
+        {"clean", fist(3, 3, 7), {FistTopic::CloseToIdeal}},
+        {"tight spacing", fist(3, 2.1, 7), {FistTopic::CharacterGapsShort}},
+        {"wide spacing, short dashes", fist(2.4, 4.5, 9),
+         {FistTopic::CharacterGapsLong, FistTopic::WordGapsLong, FistTopic::DashesShort}},
+        {"words run together", fist(3, 3, 4.5), {FistTopic::WordGapsShort}},
+        {"heavy (its dashes are then short of dots)", heavy, {FistTopic::WeightingHeavy, FistTopic::DashesShort}},
+        {"uneven", fist(3, 3, 7, 0.25), {FistTopic::Uneven}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FistStatistics stats = FistStatistics::Measure(KeyText(tables, kText, c.model, 7));
+        std::vector<FistTopic> topics;
+        for (const FistAdvice& a : stats.advice())
+            topics.push_back(a.topic);
+        EXPECT_EQ(topics, c.topics);
+    }
+    const FistStatistics tight = FistStatistics::Measure(KeyText(tables, kText, fist(3, 2.1, 7)));
+    EXPECT_NEAR(tight.advice()[0].value, 2.1, 0.2);
+    EXPECT_DOUBLE_EQ(tight.advice()[0].ideal, 3);
+}
+
 } // namespace
