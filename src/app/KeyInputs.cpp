@@ -38,18 +38,34 @@ QString modemLineName(ModemLine line)
     switch (line) {
     case ModemLine::Dsr: return QStringLiteral("DSR");
     case ModemLine::Dcd: return QStringLiteral("DCD");
+    case ModemLine::Ri: return QStringLiteral("RI");
     case ModemLine::Cts: break;
     }
     return QStringLiteral("CTS");
 }
 
-ModemLine modemLineFromName(const QString& name)
+ModemLine modemLineFromName(const QString& name, bool lever)
 {
-    for (ModemLine line : {ModemLine::Cts, ModemLine::Dsr, ModemLine::Dcd})
-        if (name.trimmed().compare(modemLineName(line), Qt::CaseInsensitive) == 0)
+    for (ModemLine line : {ModemLine::Cts, ModemLine::Dsr, ModemLine::Dcd, ModemLine::Ri})
+        if ((lever || line != ModemLine::Ri) && name.trimmed().compare(modemLineName(line), Qt::CaseInsensitive) == 0)
             return line;
     return ModemLine::Cts;
 }
+
+namespace {
+
+ModemLines::Line portLine(ModemLine line)
+{
+    switch (line) {
+    case ModemLine::Dsr: return ModemLines::Dsr;
+    case ModemLine::Dcd: return ModemLines::Dcd;
+    case ModemLine::Ri: return ModemLines::Ri;
+    case ModemLine::Cts: break;
+    }
+    return ModemLines::Cts;
+}
+
+} // namespace
 
 KeyInputSettings readKeyInputSettings(const IniFile& ini)
 {
@@ -73,6 +89,19 @@ KeyInputSettings readKeyInputSettings(const IniFile& ini)
     if (const auto mode = KeyerModeFromName(ini.readString(kSection, u"Keyer", QString()).trimmed().toStdString()))
         s.keyerMode = *mode;
     s.swapLevers = ini.readInteger(kSection, u"HebelTausch", 0) == 1;
+    s.adapterPaddle = ini.readInteger(kSection, u"AdapterPaddle", 0) == 1;
+    const int ditNote = ini.readInteger(kSection, u"PunktNote", s.midiDitNote);
+    const int dahNote = ini.readInteger(kSection, u"StrichNote", s.midiDahNote);
+    if (ditNote >= 0 && ditNote <= 127 && dahNote >= 0 && dahNote <= 127 && ditNote != dahNote) {
+        s.midiDitNote = ditNote;
+        s.midiDahNote = dahNote;
+    }
+    const ModemLine ditLine = modemLineFromName(ini.readString(kSection, u"PunktLeitung", QStringLiteral("CTS")), true);
+    const ModemLine dahLine = modemLineFromName(ini.readString(kSection, u"StrichLeitung", QStringLiteral("DSR")), true);
+    if (ditLine != dahLine) {
+        s.serialDitLine = ditLine;
+        s.serialDahLine = dahLine;
+    }
     return s;
 }
 
@@ -88,6 +117,11 @@ void writeKeyInputSettings(IniFile& ini, const KeyInputSettings& s)
     ini.writeInteger(kSection, u"MausPaddle", s.mousePaddle ? 1 : 0);
     ini.writeString(kSection, u"Keyer", QString::fromLatin1(KeyerModeName(s.keyerMode)));
     ini.writeInteger(kSection, u"HebelTausch", s.swapLevers ? 1 : 0);
+    ini.writeInteger(kSection, u"AdapterPaddle", s.adapterPaddle ? 1 : 0);
+    ini.writeInteger(kSection, u"PunktNote", s.midiDitNote);
+    ini.writeInteger(kSection, u"StrichNote", s.midiDahNote);
+    ini.writeString(kSection, u"PunktLeitung", modemLineName(s.serialDitLine));
+    ini.writeString(kSection, u"StrichLeitung", modemLineName(s.serialDahLine));
 }
 
 KeyInputs::KeyInputs(TimerService& timers, PortBus& bus, QWidget* window)
@@ -211,7 +245,12 @@ void KeyInputs::apply(const KeyInputSettings& settings)
     paddle_->setSwapLevers(settings.swapLevers);
     const bool deviceChanged = !applied_ || settings.adapter != settings_.adapter
                                || settings.serialPort != settings_.serialPort
-                               || settings.serialLine != settings_.serialLine;
+                               || settings.serialLine != settings_.serialLine
+                               || settings.adapterPaddle != settings_.adapterPaddle
+                               || settings.midiDitNote != settings_.midiDitNote
+                               || settings.midiDahNote != settings_.midiDahNote
+                               || settings.serialDitLine != settings_.serialDitLine
+                               || settings.serialDahLine != settings_.serialDahLine;
     settings_ = settings;
     applied_ = true;
     if (!deviceChanged)
@@ -228,17 +267,25 @@ void KeyInputs::apply(const KeyInputSettings& settings)
 std::unique_ptr<KeyInputDevice> KeyInputs::makeDevice(const KeyInputSettings& settings, const KeyInputClock& clock)
 {
     switch (settings.adapter) {
-    case KeyAdapter::Serial: {
-        const ModemLines::Line line = settings.serialLine == ModemLine::Dsr   ? ModemLines::Dsr
-                                      : settings.serialLine == ModemLine::Dcd ? ModemLines::Dcd
-                                                                              : ModemLines::Cts;
-        return std::make_unique<SerialLineKeyInput>(settings.serialPort.toStdString(), line, clock,
-                                                    std::make_unique<TtyModemLines>());
+    case KeyAdapter::Serial:
+        if (settings.adapterPaddle)
+            return std::make_unique<SerialLineKeyInput>(settings.serialPort.toStdString(),
+                                                        portLine(settings.serialDitLine),
+                                                        portLine(settings.serialDahLine), clock,
+                                                        std::make_unique<TtyModemLines>());
+        return std::make_unique<SerialLineKeyInput>(settings.serialPort.toStdString(), portLine(settings.serialLine),
+                                                    clock, std::make_unique<TtyModemLines>());
+    case KeyAdapter::Joystick: {
+        auto joystick = std::make_unique<JoystickKeyInput>(clock);
+        joystick->setPaddle(settings.adapterPaddle);
+        return joystick;
     }
-    case KeyAdapter::Joystick:
-        return std::make_unique<JoystickKeyInput>(clock);
-    case KeyAdapter::Midi:
-        return std::make_unique<MidiKeyInput>(clock);
+    case KeyAdapter::Midi: {
+        auto midi = std::make_unique<MidiKeyInput>(clock);
+        if (settings.adapterPaddle)
+            midi->setPaddleNotes(settings.midiDitNote, settings.midiDahNote);
+        return midi;
+    }
     case KeyAdapter::None:
         break;
     }

@@ -30,8 +30,8 @@ class QWidget;
 enum class KeyAdapter : uint8_t { None = 0, Midi = 1, Serial = 2, Joystick = 3 };
 inline constexpr int kKeyAdapterCount = 4;
 
-/// A serial port's modem line that carries the key.
-enum class ModemLine : uint8_t { Cts, Dsr, Dcd };
+/// A serial port's modem line that carries the key (RI only as a lever).
+enum class ModemLine : uint8_t { Cts, Dsr, Dcd, Ri };
 
 /// What the user chose, as the settings file keeps it.
 struct KeyInputSettings {
@@ -47,12 +47,18 @@ struct KeyInputSettings {
     bool mousePaddle = false;                         // "MausPaddle": left button dit, right button dah
     KeyerMode keyerMode = KeyerMode::IambicB;         // "Keyer": iambic-a, iambic-b, ultimatic, bug, single
     bool swapLevers = false;                          // "HebelTausch"
+    bool adapterPaddle = false;                       // "AdapterPaddle": the adapter's two levers
+    int midiDitNote = 1;                              // "PunktNote", 0..127 (Vail adapter: C#)
+    int midiDahNote = 2;                              // "StrichNote" (Vail adapter: D)
+    ModemLine serialDitLine = ModemLine::Cts;         // "PunktLeitung": CTS, DSR, DCD or RI
+    ModemLine serialDahLine = ModemLine::Dsr;         // "StrichLeitung"
     bool operator==(const KeyInputSettings&) const = default;
 };
 
-/// "CTS", "DSR", "DCD", and back (an unknown name: CTS).
+/// "CTS", "DSR", "DCD", "RI", and back (an unknown name: CTS). RI is a line
+/// for a lever only, so it is only read back with `lever`.
 QString modemLineName(ModemLine line);
-ModemLine modemLineFromName(const QString& name);
+ModemLine modemLineFromName(const QString& name, bool lever = false);
 
 /// Section "Taste", read with its defaults for missing or unusable values.
 KeyInputSettings readKeyInputSettings(const IniFile& ini);

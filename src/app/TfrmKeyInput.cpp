@@ -7,7 +7,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QSerialPortInfo>
+#include <QSpinBox>
 
 namespace {
 
@@ -99,6 +101,43 @@ TfrmKeyInput::TfrmKeyInput(const KeyInputSettings& settings, const std::function
     ckbSwapLevers->setChecked(settings.swapLevers);
     ckbSwapLevers->setToolTip(loadText(24456));
     paddleForm->addRow(ckbSwapLevers);
+    ckbPaddleAdapter = new QCheckBox(loadText(4457), paddle);
+    ckbPaddleAdapter->setObjectName(QStringLiteral("ckbPaddleAdapter"));
+    ckbPaddleAdapter->setChecked(settings.adapterPaddle);
+    ckbPaddleAdapter->setToolTip(loadText(24457));
+    paddleForm->addRow(ckbPaddleAdapter);
+    // Two fields side by side: the dit lever's, then the dah lever's.
+    auto pair = [&](QWidget* dit, QWidget* dah, uint16_t text) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(dit);
+        row->addWidget(dah);
+        dit->setToolTip(loadText(uint16_t(text + 20000)));
+        dah->setToolTip(loadText(uint16_t(text + 20000)));
+        auto* label = new QLabel(loadText(text), paddle);
+        label->setBuddy(dit);
+        paddleForm->addRow(label, row);
+    };
+    auto note = [&](const char* name, int value) {
+        auto* spin = new QSpinBox(paddle);
+        spin->setObjectName(QLatin1String(name));
+        spin->setRange(0, 127);
+        spin->setValue(value);
+        return spin;
+    };
+    spnDitNote = note("spnDitNote", settings.midiDitNote);
+    spnDahNote = note("spnDahNote", settings.midiDahNote);
+    pair(spnDitNote, spnDahNote, 4458);
+    auto line = [&](const char* name, ModemLine value) {
+        auto* combo = new QComboBox(paddle);
+        combo->setObjectName(QLatin1String(name));
+        for (ModemLine l : {ModemLine::Cts, ModemLine::Dsr, ModemLine::Dcd, ModemLine::Ri})
+            combo->addItem(modemLineName(l));
+        combo->setCurrentText(modemLineName(value));
+        return combo;
+    };
+    cmbDitLine = line("cmbDitLine", settings.serialDitLine);
+    cmbDahLine = line("cmbDahLine", settings.serialDahLine);
+    pair(cmbDitLine, cmbDahLine, 4459);
     form->addRow(paddle);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -110,15 +149,26 @@ TfrmKeyInput::TfrmKeyInput(const KeyInputSettings& settings, const std::function
     auto check = [this, buttons] {
         const bool paddleKeys = KeyboardKeyInput::keySpecFromName(cmbDitKey->currentText())
                                 && KeyboardKeyInput::keySpecFromName(cmbDahKey->currentText());
+        // One lever per note and per line: the same for both is no paddle.
+        const bool adapterLevers = spnDitNote->value() != spnDahNote->value()
+                                   && cmbDitLine->currentIndex() != cmbDahLine->currentIndex();
         buttons->button(QDialogButtonBox::Ok)->setEnabled(KeyboardKeyInput::keyFromName(cmbKey->currentText()) != 0
-                                                          && (paddleKeys || !ckbPaddleKeyboard->isChecked()));
+                                                          && (paddleKeys || !ckbPaddleKeyboard->isChecked())
+                                                          && (adapterLevers || !ckbPaddleAdapter->isChecked()));
         cmbDitKey->setEnabled(ckbPaddleKeyboard->isChecked());
         cmbDahKey->setEnabled(ckbPaddleKeyboard->isChecked());
+        for (QWidget* w : std::initializer_list<QWidget*>{spnDitNote, spnDahNote, cmbDitLine, cmbDahLine})
+            w->setEnabled(ckbPaddleAdapter->isChecked());
     };
     connect(cmbKey, &QComboBox::currentTextChanged, this, check);
     connect(cmbDitKey, &QComboBox::currentTextChanged, this, check);
     connect(cmbDahKey, &QComboBox::currentTextChanged, this, check);
     connect(ckbPaddleKeyboard, &QCheckBox::toggled, this, check);
+    connect(ckbPaddleAdapter, &QCheckBox::toggled, this, check);
+    connect(spnDitNote, &QSpinBox::valueChanged, this, check);
+    connect(spnDahNote, &QSpinBox::valueChanged, this, check);
+    connect(cmbDitLine, &QComboBox::currentIndexChanged, this, check);
+    connect(cmbDahLine, &QComboBox::currentIndexChanged, this, check);
     check();
     form->addRow(buttons);
 }
@@ -135,6 +185,11 @@ KeyInputSettings TfrmKeyInput::settings() const
     s.mousePaddle = ckbPaddleMouse->isChecked();
     s.keyerMode = KeyerMode(cmbKeyerMode->currentData().toInt());
     s.swapLevers = ckbSwapLevers->isChecked();
+    s.adapterPaddle = ckbPaddleAdapter->isChecked();
+    s.midiDitNote = spnDitNote->value();
+    s.midiDahNote = spnDahNote->value();
+    s.serialDitLine = modemLineFromName(cmbDitLine->currentText(), true);
+    s.serialDahLine = modemLineFromName(cmbDahLine->currentText(), true);
     return s;
 }
 

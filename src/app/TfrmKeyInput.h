@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QSpinBox;
 
 class TfrmKeyInput : public QDialog {
     Q_OBJECT
@@ -33,6 +34,11 @@ public:
     QCheckBox* ckbPaddleMouse = nullptr;
     QComboBox* cmbKeyerMode = nullptr;
     QCheckBox* ckbSwapLevers = nullptr;
+    QCheckBox* ckbPaddleAdapter = nullptr;
+    QSpinBox* spnDitNote = nullptr;
+    QSpinBox* spnDahNote = nullptr;
+    QComboBox* cmbDitLine = nullptr;
+    QComboBox* cmbDahLine = nullptr;
 
     /// The serial ports of this machine, by their device paths.
     static QStringList serialPorts();

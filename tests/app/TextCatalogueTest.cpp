@@ -51,8 +51,9 @@ const std::set<uint16_t> kTextDialogNumbers = {2070, 2071, 2072, 2073, 2074, 540
 const std::set<uint16_t> kKeyInputCaptionNumbers = {4401, 4402, 4403, 4404, 4410, 4420, 4421, 4422, 4423,
                                                     4424, 4425, 4440, 4441, 4442, 4443, 4444,
                                                     4445, 4446, 4447, 4448, 4449, 4450, 4451, 4452,
-                                                    4453, 4454, 4455, 4456};
-const std::set<uint16_t> kKeyInputHintNumbers = {4400, 4410, 4441, 4442, 4443, 4446, 4447, 4448, 4449, 4450, 4456};
+                                                    4453, 4454, 4455, 4456, 4457, 4458, 4459};
+const std::set<uint16_t> kKeyInputHintNumbers = {4400, 4410, 4441, 4442, 4443, 4446, 4447, 4448,
+                                                 4449, 4450, 4456, 4457, 4458, 4459};
 
 // The fist of the keyed run: its button (with a hint), its window, the advice.
 const std::set<uint16_t> kFistCaptionNumbers = {4350, 4351, 4352, 4353, 4354, 4355, 4356, 4357, 4358, 4359,

@@ -268,11 +268,22 @@ TEST(KeyInputSection, ReadsWhatItCanAndTakesTheDefaultForTheRest)
     paddle.mousePaddle = true;
     paddle.keyerMode = KeyerMode::Ultimatic;
     paddle.swapLevers = true;
+    KeyInputSettings adapterLevers;
+    adapterLevers.adapterPaddle = true;
+    adapterLevers.midiDitNote = 60;
+    adapterLevers.midiDahNote = 62;
+    adapterLevers.serialDitLine = ModemLine::Ri;
+    adapterLevers.serialDahLine = ModemLine::Dcd;
     const Case cases[] = {
         {"a paddle", "[Taste]\r\nTastaturPaddle=1\r\nPunktTaste=Right Ctrl\r\nStrichTaste=X\r\nMausPaddle=1\r\n"
                      "Keyer=ultimatic\r\nHebelTausch=1\r\n", paddle},
         {"unusable paddle values", "[Taste]\r\nTastaturPaddle=2\r\nPunktTaste=Ctrl+A\r\nStrichTaste=\r\n"
                                    "Keyer=iambic\r\nHebelTausch=yes\r\n", defaults},
+        {"an adapter's levers", "[Taste]\r\nAdapterPaddle=1\r\nPunktNote=60\r\nStrichNote=62\r\n"
+                                "PunktLeitung=ri\r\nStrichLeitung=DCD\r\n", adapterLevers},
+        {"one note or line for both levers", "[Taste]\r\nPunktNote=5\r\nStrichNote=5\r\nPunktLeitung=DSR\r\n"
+                                             "StrichLeitung=DSR\r\n", defaults},
+        {"a note beyond MIDI", "[Taste]\r\nPunktNote=128\r\nStrichNote=-1\r\n", defaults},
         {"no section", "[Allgemein]\r\nBpM=30\r\n", defaults},
         {"all keys", "[Taste]\r\nTastatur=Space\r\nAdapter=2\r\nSchnittstelle=/dev/ttyUSB1\r\nLeitung=dsr\r\n", serial},
         {"unusable values", "[Taste]\r\nTastatur=Ctrl+A\r\nAdapter=7\r\nLeitung=RI\r\n", defaults},
@@ -306,7 +317,9 @@ TEST_F(ChooserTest, TheSectionComesAfterTheDesignedOnesAndIsReadBackIntoTheWindo
     EXPECT_GT(sections.indexOf(u"Taste"_s), sections.indexOf(u"Abschrift"_s));
     EXPECT_EQ(ini.keyNames(u"Taste"),
               QStringList({u"Tastatur"_s, u"Adapter"_s, u"Schnittstelle"_s, u"Leitung"_s, u"TastaturPaddle"_s,
-                           u"PunktTaste"_s, u"StrichTaste"_s, u"MausPaddle"_s, u"Keyer"_s, u"HebelTausch"_s}));
+                           u"PunktTaste"_s, u"StrichTaste"_s, u"MausPaddle"_s, u"Keyer"_s, u"HebelTausch"_s,
+                           u"AdapterPaddle"_s, u"PunktNote"_s, u"StrichNote"_s, u"PunktLeitung"_s,
+                           u"StrichLeitung"_s}));
 
     // A second window reads it at start-up.
     VirtualTimerService timers2;

@@ -197,6 +197,39 @@ TEST_F(KeyedSendModeTest, TheKeyboardAsAPaddleKeysThroughTheKeyerInEveryMode)
     window->keyInputs().apply(KeyInputSettings{});
 }
 
+TEST_F(KeyedSendModeTest, AnAdapterAsAPaddleKeysThroughTheKeyer)
+{
+    KeyInputReceiver* adapter = nullptr;
+    window->keyInputs().setDeviceFactory([&adapter](const KeyInputSettings&, const KeyInputClock&) {
+        return std::make_unique<ScriptedAdapter>(&adapter);
+    });
+    KeyInputSettings s;
+    s.adapter = KeyAdapter::Midi;
+    s.adapterPaddle = true;
+    s.keyerMode = KeyerMode::IambicB;
+    window->keyInputs().apply(s);
+    window->spnBpm->setValue(60);
+    QElapsedTimer opened;
+    opened.start();
+    while (window->keyInputs().connection().state() != KeyInputState::Open && opened.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_NE(adapter, nullptr);
+
+    // The dah lever held, the dit lever squeezed during the dash and both let
+    // go during the dot: mode B adds the dash, "-.-" is K.
+    const TimeMs t0 = timers.nowMs() + 500;
+    timers.callAt(t0, [&adapter, t0] { adapter->leverChanged(KeyChannel::Dah, true, t0); });
+    timers.callAt(t0 + 100, [&adapter, t0] { adapter->leverChanged(KeyChannel::Dit, true, t0 + 100); });
+    timers.callAt(t0 + 450, [&adapter, t0] {
+        adapter->leverChanged(KeyChannel::Dit, false, t0 + 450);
+        adapter->leverChanged(KeyChannel::Dah, false, t0 + 450);
+    });
+    runSendMode(t0 + 2500);
+    EXPECT_EQ(Elements(entries()), (std::vector<int32_t>{300, 100, 100, 100, 300}));
+    EXPECT_EQ(window->pnlGebeZeichen->text(), u"K"_s);
+    window->keyInputs().apply(KeyInputSettings{});
+}
+
 TEST_F(KeyedSendModeTest, TheMouseAsAPaddleKeysDitsWithTheLeftButtonAndDahsWithTheRight)
 {
     KeyInputSettings s;

@@ -26,17 +26,37 @@ struct KeyEdge {
 
 inline void PrintTo(const KeyEdge& e, std::ostream* os) { *os << (e.down ? "down@" : "up@") << e.atMs; }
 
+/// An edge of a paddle's lever.
+struct LeverEdge {
+    KeyChannel lever;
+    bool down;
+    TimeMs atMs;
+    bool operator==(const LeverEdge&) const = default;
+};
+
+inline void PrintTo(const LeverEdge& e, std::ostream* os)
+{
+    *os << (e.lever == KeyChannel::Dit ? "dit " : "dah ") << (e.down ? "down@" : "up@") << e.atMs;
+}
+
 /// Records what a device reports, from its thread.
 struct Recorder : KeyInputReceiver {
     std::mutex mutex;
     std::condition_variable arrived;
     std::vector<KeyEdge> edges;
+    std::vector<LeverEdge> levers;
     std::string lost;
 
     void keyChanged(bool down, TimeMs atMs) override
     {
         std::lock_guard lock(mutex);
         edges.push_back({down, atMs});
+        arrived.notify_all();
+    }
+    void leverChanged(KeyChannel lever, bool down, TimeMs atMs) override
+    {
+        std::lock_guard lock(mutex);
+        levers.push_back({lever, down, atMs});
         arrived.notify_all();
     }
     void deviceLost(const std::string& reason) override

@@ -80,6 +80,30 @@ TEST(MidiNoteKey, OverlappingNotesMakeOneMarkStampedWhenTheyArrive)
     EXPECT_EQ(recorder.edges, (std::vector<KeyEdge>{{true, 1000}, {false, 1150}, {true, 1200}}));
 }
 
+TEST(MidiNoteKey, AsAPaddleTwoNotesAreTheLeversAndOtherNotesNothing)
+{
+    TestClock clock;
+    Recorder recorder;
+    MidiNoteKey key(clock.clock());
+    key.setPaddleNotes(1, 2);   // C# and D of the lowest octave, as a Vail adapter sends them
+    key.setReceiver(&recorder);
+    auto send = [&](std::vector<unsigned char> m, TimeMs t) {
+        clock.ms = t;
+        key.message(m.data(), m.size());
+    };
+    send({0x90, 1, 100}, 1000);
+    send({0x90, 60, 100}, 1010);   // another note: nothing
+    send({0x90, 2, 100}, 1050);
+    send({0x80, 1, 0}, 1100);
+    send({0x80, 1, 0}, 1110);      // a second note off: nothing
+    send({0x90, 2, 0}, 1200);      // note on with velocity 0 is a note off
+    EXPECT_EQ(recorder.levers, (std::vector<LeverEdge>{{KeyChannel::Dit, true, 1000},
+                                                      {KeyChannel::Dah, true, 1050},
+                                                      {KeyChannel::Dit, false, 1100},
+                                                      {KeyChannel::Dah, false, 1200}}));
+    EXPECT_TRUE(recorder.edges.empty());
+}
+
 TEST(MidiKeyInputDevice, WithoutAPortTheInputCannotOpenAndSaysWhy)
 {
     if (haveSequencer() && !MidiKeyInput::inputPorts().empty())

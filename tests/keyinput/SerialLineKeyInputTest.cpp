@@ -123,6 +123,34 @@ TEST_F(SerialLineTest, OnlyTheChosenLineKeysEachEdgeWithTheTimeItWasSeen)
     }
 }
 
+TEST_F(SerialLineTest, AsAPaddleEachOfTwoLinesIsALever)
+{
+    auto lines = std::make_unique<FakeModemLines>();
+    fake = lines.get();
+    fake->set(ModemLines::Cts);   // the dit lever is held as the port opens
+    clock.ms = 1000;
+    SerialLineKeyInput d("/dev/ttyUSB0", ModemLines::Cts, ModemLines::Ri, clock.clock(), std::move(lines));
+    Recorder r;
+    std::string reason;
+    ASSERT_TRUE(d.open(r, reason)) << reason;
+    ASSERT_TRUE(r.waitFor([&] { return r.levers.size() == 1; }));
+    clock.ms = 1100;
+    fake->set(ModemLines::Cts | ModemLines::Ri);
+    ASSERT_TRUE(r.waitFor([&] { return r.levers.size() == 2; }));
+    clock.ms = 1150;
+    fake->set(ModemLines::Cts | ModemLines::Ri | ModemLines::Dcd);   // not a lever
+    clock.ms = 1200;
+    fake->set(ModemLines::Dcd);
+    ASSERT_TRUE(r.waitFor([&] { return r.levers.size() == 4; }));
+    d.close();
+    EXPECT_EQ(r.levers, (std::vector<LeverEdge>{{KeyChannel::Dit, true, 1000},
+                                               {KeyChannel::Dah, true, 1100},
+                                               {KeyChannel::Dit, false, 1200},
+                                               {KeyChannel::Dah, false, 1200}}));
+    EXPECT_TRUE(r.edges.empty()) << "a paddle's line keyed as a straight key";
+    EXPECT_EQ(d.description(), "/dev/ttyUSB0 CTS/RI");
+}
+
 TEST_F(SerialLineTest, AKeyHeldWhenThePortOpensIsReportedDown)
 {
     std::string reason;

@@ -80,7 +80,7 @@ void JoystickKeyInput::run(KeyInputReceiver& receiver, std::atomic<int>& started
     started.notify_all();
 
     bool lost = false;
-    int downCount = 0;   // button 1 held on this many joysticks
+    int downCount[2] = {0, 0};   // button 1 (and 2, as a paddle) held on this many joysticks
     while (!stop_ && !lost) {
         SDL_JoystickUpdate();
         SDL_Event event;
@@ -91,16 +91,22 @@ void JoystickKeyInput::run(KeyInputReceiver& receiver, std::atomic<int>& started
         switch (event.type) {
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP: {
-            if (event.jbutton.button != 0 || !open.count(event.jbutton.which))
+            const int button = event.jbutton.button;
+            if (button > (paddle_ ? 1 : 0) || !open.count(event.jbutton.which))
                 break;
             // The time SDL stamped the event with, on the program's clock.
             const TimeMs ageMs = TimeMs(SDL_GetTicks()) - TimeMs(event.jbutton.timestamp);
             const TimeMs atMs = clock_() - std::max<TimeMs>(0, ageMs);
             const bool down = event.type == SDL_JOYBUTTONDOWN;
-            const int before = downCount;
-            downCount = std::max(0, downCount + (down ? 1 : -1));
-            if ((before == 0) != (downCount == 0))
-                receiver.keyChanged(downCount > 0, atMs);
+            int& count = downCount[button];
+            const int before = count;
+            count = std::max(0, count + (down ? 1 : -1));
+            if ((before == 0) == (count == 0))
+                break;
+            if (paddle_)
+                receiver.leverChanged(button == 0 ? KeyChannel::Dit : KeyChannel::Dah, count > 0, atMs);
+            else
+                receiver.keyChanged(count > 0, atMs);
             break;
         }
         case SDL_JOYDEVICEADDED:

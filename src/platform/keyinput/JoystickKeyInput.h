@@ -15,6 +15,8 @@
 class JoystickKeyInput final : public KeyInputDevice {
 public:
     explicit JoystickKeyInput(KeyInputClock clock);
+    /// As a paddle: button 1 is the dit lever, button 2 the dah lever. Before open.
+    void setPaddle(bool on) { paddle_ = on; }
     ~JoystickKeyInput() override;
 
     bool open(KeyInputReceiver& receiver, std::string& reason) override;
@@ -28,4 +30,5 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::string name_;
+    bool paddle_ = false;
 };

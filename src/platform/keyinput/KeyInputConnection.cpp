@@ -34,6 +34,10 @@ public:
 
     // Device thread.
     void keyChanged(bool down, TimeMs atMs) override { owner_.hub_.setKey(source_, down, atMs); }
+    void leverChanged(KeyChannel lever, bool down, TimeMs atMs) override
+    {
+        owner_.hub_.setLever(source_, lever, down, atMs);
+    }
 
     void deviceLost(const std::string& reason) override
     {
@@ -145,7 +149,13 @@ void KeyInputConnection::stopWorker()
 }
 
 // A device that is closed or gone holds nothing: its release may never come.
-void KeyInputConnection::releaseKey() { hub_.setKey(source_, false, now_()); }
+void KeyInputConnection::releaseKey()
+{
+    const TimeMs now = now_();
+    hub_.setKey(source_, false, now);
+    hub_.setLever(source_, KeyChannel::Dit, false, now);
+    hub_.setLever(source_, KeyChannel::Dah, false, now);
+}
 
 void KeyInputConnection::setDevice(std::unique_ptr<KeyInputDevice> device)
 {

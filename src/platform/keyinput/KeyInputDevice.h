@@ -6,16 +6,28 @@
 
 #include "platform/Clock.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
-/// What a device reports. Both calls come from the device's own thread.
+/// What an input's edge is for: the straight key, or one lever of a paddle.
+enum class KeyChannel : uint8_t { Key, Dit, Dah };
+
+/// What a device reports. The calls come from the device's own thread.
 class KeyInputReceiver {
 public:
     virtual ~KeyInputReceiver() = default;
     /// The key went down or up at `atMs` (the program's clock, read when the
     /// device saw the edge).
     virtual void keyChanged(bool down, TimeMs atMs) = 0;
+    /// As a paddle: the dit or dah lever went down or up at `atMs`. Only a
+    /// device set up as a paddle reports levers; others need not listen.
+    virtual void leverChanged(KeyChannel lever, bool down, TimeMs atMs)
+    {
+        (void)lever;
+        (void)down;
+        (void)atMs;
+    }
     /// The device stopped working (unplugged, port closed under us). Nothing
     /// more is reported until it is opened again.
     virtual void deviceLost(const std::string& reason) = 0;

@@ -10,6 +10,7 @@
 // read of the game port inside a keyEdge handler agrees with the edge.
 
 #include "platform/Clock.h"
+#include "platform/keyinput/KeyInputDevice.h"
 
 #include <QObject>
 
@@ -26,9 +27,6 @@ class TimerService;
 /// setKey uses; `Keyer` is the paddle keyer, which keys from the levers.
 enum class KeySource : uint8_t { Default, Keyboard, Mouse, Midi, Serial, Joystick, Keyer };
 inline constexpr int kKeySourceCount = 7;
-
-/// What an input's edge is for: the straight key, or one lever of a paddle.
-enum class KeyChannel : uint8_t { Key, Dit, Dah };
 
 class KeyInputHub : public QObject {
     Q_OBJECT

@@ -51,6 +51,7 @@ void MidiNoteKey::setReceiver(KeyInputReceiver* receiver)
     std::lock_guard lock(mutex_);
     receiver_ = receiver;
     notesOn_ = 0;
+    leverOn_[0] = leverOn_[1] = false;
 }
 
 void MidiNoteKey::message(const unsigned char* data, size_t size)
@@ -60,6 +61,16 @@ void MidiNoteKey::message(const unsigned char* data, size_t size)
         return;
     const TimeMs atMs = clock_();
     std::lock_guard lock(mutex_);
+    if (ditNote_ >= 0) {
+        const int note = data[1];
+        const int lever = note == ditNote_ ? 0 : note == dahNote_ ? 1 : -1;
+        if (lever < 0 || leverOn_[lever] == *on)
+            return;
+        leverOn_[lever] = *on;
+        if (receiver_)
+            receiver_->leverChanged(lever == 0 ? KeyChannel::Dit : KeyChannel::Dah, *on, atMs);
+        return;
+    }
     const bool wasDown = notesOn_ > 0;
     notesOn_ = std::max(0, notesOn_ + (*on ? 1 : -1));
     const bool down = notesOn_ > 0;

@@ -27,6 +27,13 @@ public:
 
     /// Where edges go (nullptr: nowhere); resets the count of notes held.
     void setReceiver(KeyInputReceiver* receiver);
+    /// As a paddle: note `ditNote` is the dit lever, `dahNote` the dah lever,
+    /// other notes are ignored. Before open.
+    void setPaddleNotes(int ditNote, int dahNote)
+    {
+        ditNote_ = ditNote;
+        dahNote_ = dahNote;
+    }
 
     /// RtMidi's thread: one message from a port; an edge is stamped now.
     void message(const unsigned char* data, size_t size);
@@ -36,6 +43,9 @@ private:
     std::mutex mutex_;
     KeyInputReceiver* receiver_ = nullptr;
     int notesOn_ = 0;
+    int ditNote_ = -1;   // -1: a straight key on every note
+    int dahNote_ = -1;
+    bool leverOn_[2] = {false, false};
 };
 
 class MidiKeyInput final : public KeyInputDevice {
@@ -47,6 +57,10 @@ public:
     void close() override;
     bool stillThere(std::string& reason) override;
     std::string description() const override;
+
+    /// As a paddle: the note of the dit and of the dah lever (a Vail adapter
+    /// in pass-through sends C# and D of the lowest octave: 1 and 2).
+    void setPaddleNotes(int ditNote, int dahNote) { key_.setPaddleNotes(ditNote, dahNote); }
 
     /// What one MIDI message says about the key: true for a note on, false
     /// for a note off (or a note on with velocity 0), nothing for anything else.

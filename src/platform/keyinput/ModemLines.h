@@ -12,7 +12,7 @@
 class ModemLines {
 public:
     /// The input lines a key can be on (the TIOCM_* bits of the line).
-    enum Line : int { Cts = 0x020, Dcd = 0x040, Dsr = 0x100 };
+    enum Line : int { Cts = 0x020, Dcd = 0x040, Ri = 0x080, Dsr = 0x100 };
 
     enum class Wait { Changed, Interrupted, Failed };
 

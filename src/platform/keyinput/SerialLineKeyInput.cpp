@@ -8,12 +8,36 @@ SerialLineKeyInput::SerialLineKeyInput(std::string path, ModemLines::Line line, 
 {
 }
 
+SerialLineKeyInput::SerialLineKeyInput(std::string path, ModemLines::Line ditLine, ModemLines::Line dahLine,
+                                       KeyInputClock clock, std::unique_ptr<ModemLines> lines)
+    : SerialLineKeyInput(std::move(path), ditLine, std::move(clock), std::move(lines))
+{
+    dahLine_ = dahLine;
+}
+
 SerialLineKeyInput::~SerialLineKeyInput() { close(); }
+
+void SerialLineKeyInput::report(KeyInputReceiver& receiver, int before, int now, TimeMs atMs) const
+{
+    if (!dahLine_) {
+        if ((before & line_) != (now & line_))
+            receiver.keyChanged((now & line_) != 0, atMs);
+        return;
+    }
+    if ((before & line_) != (now & line_))
+        receiver.leverChanged(KeyChannel::Dit, (now & line_) != 0, atMs);
+    if ((before & dahLine_) != (now & dahLine_))
+        receiver.leverChanged(KeyChannel::Dah, (now & dahLine_) != 0, atMs);
+}
 
 std::string SerialLineKeyInput::description() const
 {
-    const char* name = line_ == ModemLines::Dsr ? "DSR" : line_ == ModemLines::Dcd ? "DCD" : "CTS";
-    return path_ + " " + name;
+    auto name = [](int line) {
+        return line == ModemLines::Dsr ? "DSR" : line == ModemLines::Dcd ? "DCD" : line == ModemLines::Ri ? "RI" : "CTS";
+    };
+    if (dahLine_)
+        return path_ + " " + name(line_) + "/" + name(dahLine_);
+    return path_ + " " + name(line_);
 }
 
 bool SerialLineKeyInput::open(KeyInputReceiver& receiver, std::string& reason)
@@ -30,21 +54,21 @@ bool SerialLineKeyInput::open(KeyInputReceiver& receiver, std::string& reason)
         lines_->close();
         return false;
     }
-    const bool down = (bits & line_) != 0;
-    // A key already held when the port opens is reported at once.
-    if (down)
-        receiver.keyChanged(true, clock_());
+    // A key (or lever) already held when the port opens is reported at once.
+    const int watched = line_ | dahLine_;
+    report(receiver, 0, bits & watched, clock_());
     {
         std::lock_guard lock(mutex_);
         stop_ = false;
         running_ = true;
     }
-    thread_ = std::thread([this, &receiver, down] { watch(receiver, down); });
+    thread_ = std::thread([this, &receiver, bits = bits & watched] { watch(receiver, bits); });
     return true;
 }
 
-void SerialLineKeyInput::watch(KeyInputReceiver& receiver, bool down)
+void SerialLineKeyInput::watch(KeyInputReceiver& receiver, int bits)
 {
+    const int watched = line_ | dahLine_;
     std::string reason;
     bool lost = false;
     for (;;) {
@@ -53,21 +77,18 @@ void SerialLineKeyInput::watch(KeyInputReceiver& receiver, bool down)
             if (stop_)
                 break;
         }
-        const ModemLines::Wait wait = lines_->waitForChange(line_, reason);
+        const ModemLines::Wait wait = lines_->waitForChange(watched, reason);
         if (wait == ModemLines::Wait::Interrupted)
             continue;
         // The edge happened just now: the driver woke us for it.
         const TimeMs atMs = clock_();
-        const int bits = wait == ModemLines::Wait::Failed ? -1 : lines_->lines(reason);
-        if (bits < 0) {
+        const int now = wait == ModemLines::Wait::Failed ? -1 : lines_->lines(reason);
+        if (now < 0) {
             lost = true;
             break;
         }
-        const bool nowDown = (bits & line_) != 0;
-        if (nowDown != down) {
-            down = nowDown;
-            receiver.keyChanged(down, atMs);
-        }
+        report(receiver, bits, now & watched, atMs);
+        bits = now & watched;
     }
     {
         std::lock_guard lock(mutex_);
