@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -146,46 +147,87 @@ TimeMs keyTones(EmulatedPc& pc, ManualClock& clock, SimulatedDevice& device, Tim
     return lastOff;
 }
 
-class DeviceStall : public ::testing::TestWithParam<double> {};
+// The sound server freezes in the middle of a run: while it stands, the
+// window keys on; once it goes on, the rest of the run is heard with every
+// element intact, late by the stall. Then a pause, and the next run.
+class DeviceStall : public ::testing::TestWithParam<double> {
+protected:
+    void SetUp() override
+    {
+        device.runUntil(1100);
+        base = core.latencyMs();
+    }
+    /// Keys a run that the device freezes in; returns its last tone-off.
+    TimeMs keyARunWithAFreeze()
+    {
+        keyTones(pc, clock, device, 1200, 960);
+        device.freeze(GetParam());
+        freezeEnd = device.callbacksRun();
+        return keyTones(pc, clock, device, 2160, TimeMs(GetParam()) + 1920);
+    }
+    /// Keys the next run after `pauseMs` of silence; its last tone ends where
+    /// it ends without a stall: its tone-off stamp plus the base look-ahead.
+    void expectTheNextRunInTime(TimeMs stalledRunEnd, TimeMs pauseMs)
+    {
+        const TimeMs nextRunEnd = keyTones(pc, clock, device, stalledRunEnd + pauseMs, 1200);
+        device.runUntil(double(nextRunEnd) + 500);
+        std::vector<Mark> marks = findMarks(device.heard, 0.5f * SpeakerVoice::kLevel, 24);
+        ASSERT_GE(marks.size(), 11u);
+        EXPECT_NEAR(device.heardAtMs(marks.back().endFrame), double(nextRunEnd) + base, 0.5);
+        EXPECT_NEAR(marks.back().endFrame - marks.back().startFrame, 60.0 * kFramesPerMs, 1.5);
+        // The silence before the run was heard for more than a second.
+        const Mark& runStart = marks[marks.size() - 10];
+        const Mark& before = marks[marks.size() - 11];
+        EXPECT_GT(runStart.startFrame - before.endFrame, 1000.0 * kFramesPerMs);
+    }
+
+    RealtimeAudio core{10.0};
+    ManualClock clock;
+    EmulatedPc pc{clock, core};
+    SimulatedDevice device{core};
+    double base = 0.0;
+    size_t freezeEnd = 0;   // the first callback after the freeze
+};
 
 TEST_P(DeviceStall, TheLookaheadIsBackAtItsBaseInTheNextSilence)
 {
-    // The sound server freezes in the middle of a run: while it stands, the
-    // window keys on; once it goes on, the rest of the run is heard with
-    // every element intact, late by the stall. Then a pause between two
-    // runs, long enough for more than a second to be heard of it.
-    const double stallMs = GetParam();
-    RealtimeAudio core(10.0);
-    ManualClock clock;
-    EmulatedPc pc(clock, core);
-    SimulatedDevice device(core);
-    device.runUntil(1100);
-    const double base = core.latencyMs();
-    keyTones(pc, clock, device, 1200, 960);
-    device.freeze(stallMs);
-    const TimeMs stalledRunEnd = keyTones(pc, clock, device, 2160, TimeMs(stallMs) + 1920);
-    EXPECT_GT(core.lookaheadInUseMs(), base + stallMs - 130) << "the rest of the run is late by the stall";
+    const TimeMs stalledRunEnd = keyARunWithAFreeze();
+    EXPECT_GT(core.lookaheadInUseMs(), base + GetParam() - 130) << "the rest of the run is late by the stall";
 
     // In the silence, before anything else is written, the look-ahead is
     // its base again: whatever comes next is heard in time.
-    const TimeMs pauseMs = TimeMs(stallMs) + 1500;
+    const TimeMs pauseMs = TimeMs(GetParam()) + 1500;
     device.runUntil(double(stalledRunEnd + pauseMs));
     EXPECT_EQ(core.lookaheadInUseMs(), base);
     EXPECT_EQ(core.delayMs(), 0.0);
-    const TimeMs nextRunEnd = keyTones(pc, clock, device, stalledRunEnd + pauseMs, 1200);
-    device.runUntil(double(nextRunEnd) + 500);
-
-    std::vector<Mark> marks = findMarks(device.heard, 0.5f * SpeakerVoice::kLevel, 24);
-    ASSERT_GE(marks.size(), 11u);
-    // The next run's last tone ends where it ends without a stall: its
-    // tone-off stamp plus the base look-ahead; the silence before the run
-    // was heard for more than a second.
-    EXPECT_NEAR(device.heardAtMs(marks.back().endFrame), double(nextRunEnd) + base, 0.5);
-    EXPECT_NEAR(marks.back().endFrame - marks.back().startFrame, 60.0 * kFramesPerMs, 1.5);
-    const Mark& runStart = marks[marks.size() - 10];
-    const Mark& before = marks[marks.size() - 11];
-    EXPECT_GT(runStart.startFrame - before.endFrame, 1000.0 * kFramesPerMs);
+    expectTheNextRunInTime(stalledRunEnd, pauseMs);
     EXPECT_EQ(core.latencyMs(), base) << "the stall did not raise the base";
+}
+
+TEST_P(DeviceStall, ALookaheadThatStaleCallbackTimesRaisedComesBackInTheNextSilence)
+{
+    // A little after the freeze the server tells the cycles' times too
+    // early for a while, by most of the stall at first and half a period
+    // less at each callback (JACK's estimate of its cycles catching up): the
+    // callbacks seem to lead by far more than they do, and the look-ahead
+    // grows.
+    const double stallMs = GetParam();
+    const double periodMs = device.periodFrames / double(kFramesPerMs);
+    device.staleMs = [this, stallMs, periodMs](size_t index) {
+        const size_t from = freezeEnd + 80;
+        const double stale = std::min(stallMs, 1000.0) * 0.95 - double(index - from) * periodMs * 0.5;
+        return freezeEnd > 0 && index >= from ? std::max(stale, 0.0) : 0.0;
+    };
+    const TimeMs stalledRunEnd = keyARunWithAFreeze();
+    EXPECT_GT(core.latencyMs(), base + 100.0) << "the stale times raised the look-ahead";
+
+    // Once the device keeps time again, a pause: the look-ahead is its base
+    // again, and the next run is heard in time.
+    const TimeMs pauseMs = TimeMs(stallMs) + 6000;
+    device.runUntil(double(stalledRunEnd + pauseMs));
+    EXPECT_EQ(core.latencyMs(), base);
+    EXPECT_EQ(core.lookaheadInUseMs(), base);
+    expectTheNextRunInTime(stalledRunEnd, pauseMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(StallMs, DeviceStall, ::testing::Values(300.0, 1000.0, 3000.0, 10000.0));

@@ -6,6 +6,7 @@
 #include "platform/audio/ChipWrite.h"
 #include "platform/audio/RealtimeAudio.h"
 
+#include <functional>
 #include <vector>
 
 namespace audiotest {
@@ -27,6 +28,10 @@ struct SimulatedDevice {
         double durationMs;
     };
     std::vector<Freeze> freezes;
+    // How much earlier than it is the time of callback `index` is told (a
+    // sound server whose estimate of its cycles lags after a freeze); none
+    // when unset.
+    std::function<double(size_t index)> staleMs;
 
     double frameMs() const { return 1000.0 / (kOutputRateHz * (1.0 + ppm * 1e-6)); }
     double callbackTimeMs(size_t index) const
@@ -53,8 +58,9 @@ struct SimulatedDevice {
     {
         std::vector<float> buf(static_cast<size_t>(periodFrames));
         while (callbackTimeMs(callbacksRun()) < untilMs) {
-            core.renderCallback(buf.data(), periodFrames, callbackTimeMs(callbacksRun()), reportedDelayMs,
-                                false);
+            const size_t index = callbacksRun();
+            const double early = staleMs ? staleMs(index) : 0.0;
+            core.renderCallback(buf.data(), periodFrames, callbackTimeMs(index) - early, reportedDelayMs, false);
             heard.insert(heard.end(), buf.begin(), buf.end());
         }
     }

@@ -22,10 +22,15 @@ constexpr double kMapFollowsPpm = 300.0;
 // than asked, so that the jitter of later callbacks does not make it creep.
 constexpr double kGrowthHeadroomMs = 2.0;
 
+// The look-ahead comes down in a silence to what the callbacks of the last
+// two spans of this length needed, when that is this much less.
+constexpr double kLeadSpanMs = 2000.0;
+constexpr double kLowerByAtLeastMs = 10.0;
+
 } // namespace
 
 RealtimeAudio::RealtimeAudio(double minLatencyMs, size_t queueCapacity)
-    : queue_(queueCapacity), latencyMs_(minLatencyMs)
+    : queue_(queueCapacity), minLatencyMs_(minLatencyMs), latencyMs_(minLatencyMs)
 {
 }
 
@@ -51,10 +56,29 @@ void RealtimeAudio::measureLead(int frames, double nowMs)
     double lead = heardEndMs - nowMs;
     if (lead > measuredLeadMs_.load(std::memory_order_relaxed) && lead < 2000.0)
         measuredLeadMs_.store(lead, std::memory_order_relaxed);
-    double needed = measuredLeadMs_.load(std::memory_order_relaxed) + AudioRenderer::kLookahead.ms()
-                    + kLateTickToleranceMs;
-    if (needed > latencyMs_.load(std::memory_order_relaxed))
+    if (lead < 2000.0) {
+        if (leadSpanStartMs_ < 0.0 || nowMs < leadSpanStartMs_ || nowMs - leadSpanStartMs_ >= kLeadSpanMs) {
+            earlierLeadMs_ = recentLeadMs_;
+            recentLeadMs_ = lead;
+            leadSpanStartMs_ = nowMs;
+        }
+        recentLeadMs_ = std::max(recentLeadMs_, lead);
+    }
+    const double needed = lead + AudioRenderer::kLookahead.ms() + kLateTickToleranceMs;
+    if (lead < 2000.0 && needed > latencyMs_.load(std::memory_order_relaxed))
         latencyMs_.store(std::ceil(needed + kGrowthHeadroomMs), std::memory_order_relaxed);
+}
+
+void RealtimeAudio::lowerToRecentLead()
+{
+    // Only the callbacks of the last two spans count, and only a clear
+    // excess is given up, so that the jitter of a steady device never moves
+    // the look-ahead.
+    const double recent = std::max(recentLeadMs_, earlierLeadMs_);
+    const double wanted = std::max(
+        minLatencyMs_, std::ceil(recent + AudioRenderer::kLookahead.ms() + kLateTickToleranceMs + kGrowthHeadroomMs));
+    if (wanted < latencyMs_.load(std::memory_order_relaxed) - kLowerByAtLeastMs)
+        latencyMs_.store(wanted, std::memory_order_relaxed);
 }
 
 void RealtimeAudio::renderCallback(float* out, int frames, double nowMs, double outputDelayMs,
@@ -93,21 +117,26 @@ void RealtimeAudio::renderCallback(float* out, int frames, double nowMs, double 
     }
     measureLead(frames, nowMs);
 
+    int64_t delay = delayFrames_.load(std::memory_order_relaxed);
+    // A second of silence has been heard since the last write, nothing
+    // sounds and no write waits. The delay of late writes goes back now,
+    // whole, rather than when the next write comes, and a look-ahead that a
+    // device's hiccup raised (callbacks that told a stale time, as JACK's do
+    // for a while after the server was frozen) comes down to what the
+    // device's recent callbacks need: the look-ahead in use is its base again
+    // while the silence lasts. The next write is due no earlier than that
+    // look-ahead after it is made, so the silence heard still lasts at least
+    // that second.
+    if (renderer_.keyedOff() && queue_.front() == nullptr
+        && (!anyDue_ || renderer_.cursor() - lastDue_ > kGiveBackSilence)) {
+        delay = 0;
+        lowerToRecentLead();
+    }
+
     // One whole-frame offset per buffer: writes a millisecond apart stay
     // exactly 48 frames apart.
     const int64_t offset
         = std::llround(frameAtZero_ + latencyMs_.load(std::memory_order_relaxed) * double(kFramesPerMs));
-    int64_t delay = delayFrames_.load(std::memory_order_relaxed);
-    // A second of silence has been heard since the last write, nothing
-    // sounds and no write waits: the delay goes back now, whole, so that the
-    // look-ahead is at its base when the next sound comes, however soon. (A
-    // stalled device can leave more delay than one silence between two runs
-    // could give back once the next write is there.) The next write is due
-    // no earlier than the look-ahead after it is made, so the silence heard
-    // still lasts at least that second.
-    if (delay > 0 && anyDue_ && renderer_.keyedOff() && queue_.front() == nullptr
-        && renderer_.cursor() - lastDue_ > kGiveBackSilence)
-        delay = 0;
 
     const Frames horizon = renderer_.horizon(frames);
     while (const ChipWrite* w = queue_.front()) {

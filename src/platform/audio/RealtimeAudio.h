@@ -14,8 +14,11 @@
 // callback measures its own lead: how long after the callback the last frame
 // it renders is heard. The look-ahead is that lead, plus the renderer's own
 // look-ahead, plus what a late GUI thread may need (kLateTickToleranceMs:
-// ticks later than that are re-based by the timer service instead). It only
-// grows, in steps with some headroom, so that jitter does not move the sound.
+// ticks later than that are re-based by the timer service instead). While
+// sound goes on it only grows, in steps with some headroom, so that jitter
+// does not move the sound; in a silence of a second it comes down again when
+// the device's recent callbacks need clearly less (after a hiccup of the
+// device).
 //
 // A write that nevertheless arrives after its frame has been rendered is not
 // played at once: that would shorten the element it ends and merge it with
@@ -87,6 +90,7 @@ public:
 
 private:
     void measureLead(int frames, double nowMs);
+    void lowerToRecentLead();
     void takeMap(double estimate);
 
     SpscQueue<ChipWrite> queue_;
@@ -100,6 +104,12 @@ private:
     double offSinceMs_ = 0.0;    // when the first of them came
     Frames lastDue_{0};          // the frame of the last write placed by its stamp
     bool anyDue_ = false;
+    const double minLatencyMs_;
+    // The largest lead of the callbacks in the span now running and in the
+    // one before it (spans of kLeadSpanMs on the callbacks' clock).
+    double recentLeadMs_ = 0.0;
+    double earlierLeadMs_ = 0.0;
+    double leadSpanStartMs_ = -1.0;
 
     std::atomic<double> latencyMs_;
     std::atomic<double> measuredLeadMs_{0.0};

@@ -221,14 +221,17 @@ struct JackStream final : OpenStream {
         // The cycle's start, not the moment this thread woke: JACK's own
         // smoothed estimate is free of the wake-up jitter, which would
         // otherwise move the sound. JACK keeps another clock than ours, so
-        // only the time since that start is taken from it.
+        // only the time since that start is taken from it. After the server
+        // was frozen that estimate lags for seconds, by up to the freeze: a
+        // start further back than two periods is not this cycle's, and the
+        // time of the wake-up is the better one then.
         double nowMs = monotonicNowMs();
         jack_nframes_t cycleFrames = 0;
         jack_time_t cycleUs = 0, nextUs = 0;
         float periodUs = 0.0f;
         if (jack_get_cycle_times(self->client, &cycleFrames, &cycleUs, &nextUs, &periodUs) == 0 && periodUs > 0.0f) {
             const double sinceStartMs = (double(jack_get_time()) - (double(nextUs) - double(periodUs))) / 1000.0;
-            if (sinceStartMs >= 0.0 && sinceStartMs < 1000.0)
+            if (sinceStartMs >= 0.0 && sinceStartMs < 2.0 * double(frames) / double(kFramesPerMs))
                 nowMs -= sinceStartMs;
         }
         self->core->renderCallback(out, int(frames), nowMs, delayMs, self->xrun.exchange(false));
