@@ -95,8 +95,14 @@ public:
     /// for keyboard key and serial port, and the state of the adapter.
     void cmbTasteChange();
     void btnTasteClick();
-    /// Rewrites the chooser's items and the state line in the current language.
+    /// Rewrites the chooser's items, the state line and the note on what
+    /// the key is on in the current language.
     void ShowKeyInputState();
+    /// The note under the template: what the key is on, and that the
+    /// keyboard key and the mouse key too while an adapter is chosen.
+    QString keyConnectionNote() const;
+    /// True while send mode shows that its recording is full (in the note's place).
+    bool sendModeShowsNotice() const;
     /// The settings file's section "Taste", read at start-up and written at a saving exit.
     void readKeyInputSection(const IniFile& ini);
     void writeKeyInputSection(IniFile& ini) const;

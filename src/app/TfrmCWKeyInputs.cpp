@@ -11,6 +11,7 @@
 #include "app/TfrmKeyInput.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -24,6 +25,14 @@ constexpr uint16_t kStateOpen = 4422;
 constexpr uint16_t kStateMissing = 4423;
 constexpr uint16_t kStateLost = 4424;
 constexpr uint16_t kStateNoSerialPort = 4425;
+// The note on the page: what the key is on, and that the keyboard key and
+// the mouse key too while an adapter is chosen.
+constexpr uint16_t kNoteKeyboard = 4301;
+constexpr uint16_t kNoteAdapter = 4302;
+constexpr uint16_t kNoteMidi = 4303;
+constexpr uint16_t kNoteSerialLine = 4304;
+constexpr uint16_t kNoteNoSerialPort = 4305;
+constexpr uint16_t kNoteJoystick = 4306;
 
 } // namespace
 
@@ -89,8 +98,30 @@ void TfrmCW::btnTasteClick()
     ShowKeyInputState();
 }
 
+QString TfrmCW::keyConnectionNote() const
+{
+    const KeyInputSettings& s = keyInputs_->settings();
+    QString wiredTo;
+    switch (s.adapter) {
+    case KeyAdapter::None: return LoadText(kNoteKeyboard).arg(s.keyboardKey);
+    case KeyAdapter::Midi: wiredTo = LoadText(kNoteMidi); break;
+    case KeyAdapter::Serial:
+        // The port's own name: a full device path would not fit the note.
+        wiredTo = s.serialPort.isEmpty()
+                      ? LoadText(kNoteNoSerialPort)
+                      : LoadText(kNoteSerialLine).arg(modemLineName(s.serialLine), QFileInfo(s.serialPort).fileName());
+        break;
+    case KeyAdapter::Joystick: wiredTo = LoadText(kNoteJoystick); break;
+    }
+    return LoadText(kNoteAdapter).arg(wiredTo, s.keyboardKey);
+}
+
 void TfrmCW::ShowKeyInputState()
 {
+    // While send mode is on, a full recording's notice stays in its place.
+    if (!sendModeShowsNotice())
+        lblGebeWarnung->setText(keyConnectionNote());
+
     for (int i = 0; i < kKeyAdapterCount && i < cmbTaste->count(); ++i)
         cmbTaste->setItemText(i, LoadText(uint16_t(kAdapterTexts + i)));
     cmbTaste->setCurrentIndex(int(keyInputs_->settings().adapter));

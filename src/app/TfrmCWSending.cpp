@@ -203,7 +203,7 @@ void TfrmCW::btnStartGebenClick()
     pnlGebeWerte->hide();
     btnEndGeben->setEnabled(true);
     btnEndGeben->setFocus(Qt::OtherFocusReason);
-    lblGebeWarnung->setText(LoadText(4300));
+    lblGebeWarnung->setText(keyConnectionNote());
     pnlBedienContainer->setEnabled(false);
     btnStartGeben->setEnabled(false);
     tabTabSet->setEnabled(false);
@@ -284,6 +284,11 @@ void TfrmCW::retranslateFistView()
 {
     if (fistView_)
         fistView_->retranslate();
+}
+
+bool TfrmCW::sendModeShowsNotice() const
+{
+    return sendingPage_ && sendingPage_->send.active() && sendingPage_->send.keyedRun.transitionsFull();
 }
 
 void TfrmCW::btnEndGebenClick()

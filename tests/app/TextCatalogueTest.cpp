@@ -48,7 +48,7 @@ const std::set<uint16_t> kTextDialogNumbers = {2070, 2071, 2072, 2073, 2074, 540
                                                5420, 5421, 5422, 5423, 5424, 5425, 5426, 5427, 5428, 5429};
 
 // The key-input chooser on the page "Geben" and its dialog.
-const std::set<uint16_t> kKeyInputCaptionNumbers = {4401, 4402, 4403, 4404, 4410, 4420, 4421, 4422, 4423,
+const std::set<uint16_t> kKeyInputCaptionNumbers = {4301, 4302, 4303, 4304, 4305, 4306, 4401, 4402, 4403, 4404, 4410, 4420, 4421, 4422, 4423,
                                                     4424, 4425, 4440, 4441, 4442, 4443, 4444,
                                                     4445, 4446, 4447, 4448, 4449, 4450, 4451, 4452,
                                                     4453, 4454, 4455, 4456, 4457, 4458, 4459};

@@ -188,6 +188,55 @@ TEST_F(ChooserTest, TheSerialLineChosenBeforeAnyPortSaysWhereToChooseThePort)
     EXPECT_EQ(stateLine(), u"Keine Schnittstelle gewählt - mit \"Anschluss...\" wählen"_s);
 }
 
+TEST_F(ChooserTest, TheNoteSaysWhatTheKeyIsOnAndThatTheKeyboardKeysTooInBothLanguages)
+{
+    struct Row {
+        KeyAdapter adapter;
+        const char* key;
+        const char* port;
+        ModemLine line;
+        QString german, english;
+    };
+    const Row rows[] = {
+        {KeyAdapter::None, "Ctrl", "", ModemLine::Cts,
+         u"(Taste: Ctrl auf der Tastatur oder die Maus auf dem Tastenbild)"_s,
+         u"(Key: Ctrl on the keyboard or the mouse on the key picture)"_s},
+        {KeyAdapter::Midi, "Shift", "", ModemLine::Cts,
+         u"(Taste am MIDI-Adapter - Tastatur (Shift) und Maus tasten auch)"_s,
+         u"(Key on the MIDI adapter - keyboard (Shift) and mouse key too)"_s},
+        {KeyAdapter::Serial, "Ctrl", "/dev/ttyUSB0", ModemLine::Dsr,
+         u"(Taste an Leitung DSR von ttyUSB0 - Tastatur (Ctrl) und Maus tasten auch)"_s,
+         u"(Key on the DSR line of ttyUSB0 - keyboard (Ctrl) and mouse key too)"_s},
+        {KeyAdapter::Serial, "Ctrl", "", ModemLine::Cts,
+         u"(Taste an einer seriellen Schnittstelle - Tastatur (Ctrl) und Maus tasten auch)"_s,
+         u"(Key on a serial port - keyboard (Ctrl) and mouse key too)"_s},
+        {KeyAdapter::Joystick, "Ctrl", "", ModemLine::Cts,
+         u"(Taste an Joystick-Knopf 1 - Tastatur (Ctrl) und Maus tasten auch)"_s,
+         u"(Key on joystick button 1 - keyboard (Ctrl) and mouse key too)"_s},
+    };
+    QLabel* note = window->lblGebeWarnung;
+    for (const Row& r : rows) {
+        KeyInputSettings s;
+        s.adapter = r.adapter;
+        s.keyboardKey = QString::fromLatin1(r.key);
+        s.serialPort = QString::fromLatin1(r.port);
+        s.serialLine = r.line;
+        window->keyInputs().apply(s);
+        window->ShowKeyInputState();
+        window->rbtDeutsch->setChecked(true);
+        EXPECT_EQ(note->text(), r.german);
+        EXPECT_LE(note->heightForWidth(note->width()), note->height()) << r.german.toStdString();
+        window->rbtEnglisch->setChecked(true);
+        EXPECT_EQ(note->text(), r.english);
+        EXPECT_LE(note->heightForWidth(note->width()), note->height()) << r.english.toStdString();
+    }
+    // Send mode shows the same note when it starts.
+    clickTab(4);
+    timers.callAt(timers.nowMs() + 10, [this] { QTest::mouseClick(window->btnEndGeben, Qt::LeftButton); });
+    QTest::mouseClick(window->btnStartGeben, Qt::LeftButton);
+    EXPECT_EQ(note->text(), rows[4].english);
+}
+
 TEST_F(ChooserTest, TheDialogSetsKeyboardKeyPortAndLineAndCancelKeepsThem)
 {
     auto answer = [](bool accept, QString key, QString port, QString line) {

@@ -62,10 +62,10 @@ protected:
         const TextCatalogue& texts = window->texts;
         // Their captions are the speed unit's, loaded at Tag + 1 in WpM mode.
         const std::set<QString> unitCaptions = {"lblBpmSollCpt", "lblBpmIstCpt", "lblGebeBpm"};
-        // Their captions are the lesson's (its new characters, "Alle") and the
-        // read-along line's, not their designed texts.
+        // Their captions are the lesson's (its new characters, "Alle"), the
+        // read-along line's and the key input's, not their designed texts.
         const std::set<QString> stateCaptions = {"Label16", "btnChr1", "btnChr2", "btnChr3",
-                                                 "btnChr4", "btnChr5", "pnlOutput"};
+                                                 "btnChr4", "btnChr5", "pnlOutput", "lblGebeWarnung"};
         int checked = 0;
         for (const TfrmCW::TaggedControl& t : window->taggedControls()) {
             SCOPED_TRACE(t.control->objectName().toStdString());
