@@ -101,9 +101,11 @@ void TfrmCW::btnTasteClick()
 QString TfrmCW::keyConnectionNote() const
 {
     const KeyInputSettings& s = keyInputs_->settings();
+    // The keyboard keys a straight key, or a paddle's two levers.
+    const QString keyboard = s.keyboardPaddle ? s.ditKey + u'/' + s.dahKey : s.keyboardKey;
     QString wiredTo;
     switch (s.adapter) {
-    case KeyAdapter::None: return LoadText(kNoteKeyboard).arg(s.keyboardKey);
+    case KeyAdapter::None: return LoadText(kNoteKeyboard).arg(keyboard);
     case KeyAdapter::Midi: wiredTo = LoadText(kNoteMidi); break;
     case KeyAdapter::Serial:
         // The port's own name: a full device path would not fit the note.
@@ -113,14 +115,21 @@ QString TfrmCW::keyConnectionNote() const
         break;
     case KeyAdapter::Joystick: wiredTo = LoadText(kNoteJoystick); break;
     }
-    return LoadText(kNoteAdapter).arg(wiredTo, s.keyboardKey);
+    return LoadText(kNoteAdapter).arg(wiredTo, keyboard);
 }
 
 void TfrmCW::ShowKeyInputState()
 {
     // While send mode is on, a full recording's notice stays in its place.
-    if (!sendModeShowsNotice())
+    if (!sendModeShowsNotice()) {
+        // In the window's type when it fits its two lines; long key names
+        // (a paddle's two keys, a serial port) get the smaller type of the
+        // state line.
+        lblGebeWarnung->setFont(QFont());
         lblGebeWarnung->setText(keyConnectionNote());
+        if (lblGebeWarnung->heightForWidth(lblGebeWarnung->width()) > lblGebeWarnung->height())
+            lblGebeWarnung->setFont(designFont(DesignFont::Arial, 12));
+    }
 
     for (int i = 0; i < kKeyAdapterCount && i < cmbTaste->count(); ++i)
         cmbTaste->setItemText(i, LoadText(uint16_t(kAdapterTexts + i)));

@@ -203,7 +203,7 @@ void TfrmCW::btnStartGebenClick()
     pnlGebeWerte->hide();
     btnEndGeben->setEnabled(true);
     btnEndGeben->setFocus(Qt::OtherFocusReason);
-    lblGebeWarnung->setText(keyConnectionNote());
+    ShowKeyInputState();   // the note again in place of a full recording's notice
     pnlBedienContainer->setEnabled(false);
     btnStartGeben->setEnabled(false);
     tabTabSet->setEnabled(false);

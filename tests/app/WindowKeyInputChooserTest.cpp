@@ -196,8 +196,12 @@ TEST_F(ChooserTest, TheNoteSaysWhatTheKeyIsOnAndThatTheKeyboardKeysTooInBothLang
         const char* port;
         ModemLine line;
         QString german, english;
+        bool paddle = false;
     };
     const Row rows[] = {
+        {KeyAdapter::Serial, "Ctrl", "/dev/ttyS0", ModemLine::Cts,
+         u"(Taste an Leitung CTS von ttyS0 - Tastatur (Left Ctrl/Right Ctrl) und Maus tasten auch)"_s,
+         u"(Key on the CTS line of ttyS0 - keyboard (Left Ctrl/Right Ctrl) and mouse key too)"_s, true},
         {KeyAdapter::None, "Ctrl", "", ModemLine::Cts,
          u"(Taste: Ctrl auf der Tastatur oder die Maus auf dem Tastenbild)"_s,
          u"(Key: Ctrl on the keyboard or the mouse on the key picture)"_s},
@@ -221,6 +225,7 @@ TEST_F(ChooserTest, TheNoteSaysWhatTheKeyIsOnAndThatTheKeyboardKeysTooInBothLang
         s.keyboardKey = QString::fromLatin1(r.key);
         s.serialPort = QString::fromLatin1(r.port);
         s.serialLine = r.line;
+        s.keyboardPaddle = r.paddle;
         window->keyInputs().apply(s);
         window->ShowKeyInputState();
         window->rbtDeutsch->setChecked(true);
@@ -234,7 +239,7 @@ TEST_F(ChooserTest, TheNoteSaysWhatTheKeyIsOnAndThatTheKeyboardKeysTooInBothLang
     clickTab(4);
     timers.callAt(timers.nowMs() + 10, [this] { QTest::mouseClick(window->btnEndGeben, Qt::LeftButton); });
     QTest::mouseClick(window->btnStartGeben, Qt::LeftButton);
-    EXPECT_EQ(note->text(), rows[4].english);
+    EXPECT_EQ(note->text(), rows[5].english);
 }
 
 TEST_F(ChooserTest, TheDialogSetsKeyboardKeyPortAndLineAndCancelKeepsThem)
