@@ -33,6 +33,7 @@ constexpr uint16_t kNoteMidi = 4303;
 constexpr uint16_t kNoteSerialLine = 4304;
 constexpr uint16_t kNoteNoSerialPort = 4305;
 constexpr uint16_t kNoteJoystick = 4306;
+constexpr uint16_t kNoteJoystickPaddle = 4307;
 
 } // namespace
 
@@ -111,9 +112,12 @@ QString TfrmCW::keyConnectionNote() const
         // The port's own name: a full device path would not fit the note.
         wiredTo = s.serialPort.isEmpty()
                       ? LoadText(kNoteNoSerialPort)
-                      : LoadText(kNoteSerialLine).arg(modemLineName(s.serialLine), QFileInfo(s.serialPort).fileName());
+                      : LoadText(kNoteSerialLine)
+                            .arg(s.adapterPaddle ? modemLineName(s.serialDitLine) + u'/' + modemLineName(s.serialDahLine)
+                                                 : modemLineName(s.serialLine),
+                                 QFileInfo(s.serialPort).fileName());
         break;
-    case KeyAdapter::Joystick: wiredTo = LoadText(kNoteJoystick); break;
+    case KeyAdapter::Joystick: wiredTo = LoadText(s.adapterPaddle ? kNoteJoystickPaddle : kNoteJoystick); break;
     }
     return LoadText(kNoteAdapter).arg(wiredTo, keyboard);
 }

@@ -200,8 +200,11 @@ TEST_F(ChooserTest, TheNoteSaysWhatTheKeyIsOnAndThatTheKeyboardKeysTooInBothLang
     };
     const Row rows[] = {
         {KeyAdapter::Serial, "Ctrl", "/dev/ttyS0", ModemLine::Cts,
-         u"(Taste an Leitung CTS von ttyS0 - Tastatur (Left Ctrl/Right Ctrl) und Maus tasten auch)"_s,
-         u"(Key on the CTS line of ttyS0 - keyboard (Left Ctrl/Right Ctrl) and mouse key too)"_s, true},
+         u"(Taste an Leitung CTS/DSR von ttyS0 - Tastatur (Left Ctrl/Right Ctrl) und Maus tasten auch)"_s,
+         u"(Key on the CTS/DSR line of ttyS0 - keyboard (Left Ctrl/Right Ctrl) and mouse key too)"_s, true},
+        {KeyAdapter::Joystick, "Ctrl", "", ModemLine::Cts,
+         u"(Taste an Joystick-Knopf 1 und 2 - Tastatur (Left Ctrl/Right Ctrl) und Maus tasten auch)"_s,
+         u"(Key on joystick buttons 1 and 2 - keyboard (Left Ctrl/Right Ctrl) and mouse key too)"_s, true},
         {KeyAdapter::None, "Ctrl", "", ModemLine::Cts,
          u"(Taste: Ctrl auf der Tastatur oder die Maus auf dem Tastenbild)"_s,
          u"(Key: Ctrl on the keyboard or the mouse on the key picture)"_s},
@@ -226,6 +229,7 @@ TEST_F(ChooserTest, TheNoteSaysWhatTheKeyIsOnAndThatTheKeyboardKeysTooInBothLang
         s.serialPort = QString::fromLatin1(r.port);
         s.serialLine = r.line;
         s.keyboardPaddle = r.paddle;
+        s.adapterPaddle = r.paddle;
         window->keyInputs().apply(s);
         window->ShowKeyInputState();
         window->rbtDeutsch->setChecked(true);
@@ -239,7 +243,7 @@ TEST_F(ChooserTest, TheNoteSaysWhatTheKeyIsOnAndThatTheKeyboardKeysTooInBothLang
     clickTab(4);
     timers.callAt(timers.nowMs() + 10, [this] { QTest::mouseClick(window->btnEndGeben, Qt::LeftButton); });
     QTest::mouseClick(window->btnStartGeben, Qt::LeftButton);
-    EXPECT_EQ(note->text(), rows[5].english);
+    EXPECT_EQ(note->text(), rows[6].english);
 }
 
 TEST_F(ChooserTest, TheDialogSetsKeyboardKeyPortAndLineAndCancelKeepsThem)
