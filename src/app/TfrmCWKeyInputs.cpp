@@ -140,7 +140,13 @@ void TfrmCW::ShowKeyInputState()
     cmbTaste->setCurrentIndex(int(keyInputs_->settings().adapter));
 
     const KeyInputConnection& c = keyInputs_->connection();
-    const QString key = keyInputs_->settings().keyboardKey;
+    const KeyInputSettings& chosen = keyInputs_->settings();
+    // A keyboard paddle is named by its two lever keys and the keyer mode.
+    const QString key = chosen.keyboardPaddle
+                            ? QStringLiteral("%1/%2 (%3, %4)")
+                                  .arg(chosen.ditKey, chosen.dahKey, LoadText(4445),
+                                       LoadText(uint16_t(4451 + int(chosen.keyerMode))))
+                            : chosen.keyboardKey;
     QString text;
     switch (c.state()) {
     case KeyInputState::None: text = LoadText(kStateNone).arg(key); break;

@@ -155,6 +155,7 @@ TfrmKeyInput::TfrmKeyInput(const KeyInputSettings& settings, const std::function
         buttons->button(QDialogButtonBox::Ok)->setEnabled(KeyboardKeyInput::keyFromName(cmbKey->currentText()) != 0
                                                           && (paddleKeys || !ckbPaddleKeyboard->isChecked())
                                                           && (adapterLevers || !ckbPaddleAdapter->isChecked()));
+        cmbKey->setEnabled(!ckbPaddleKeyboard->isChecked());   // the straight key's, unused by a paddle
         cmbDitKey->setEnabled(ckbPaddleKeyboard->isChecked());
         cmbDahKey->setEnabled(ckbPaddleKeyboard->isChecked());
         for (QWidget* w : std::initializer_list<QWidget*>{spnDitNote, spnDahNote, cmbDitLine, cmbDahLine})

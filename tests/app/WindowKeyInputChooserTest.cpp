@@ -281,6 +281,7 @@ TEST_F(ChooserTest, TheDialogMakesTheKeyboardAndTheMouseAPaddleWithItsKeyerMode)
         EXPECT_FALSE(dialog->cmbDitKey->isEnabled()) << "lever keys offered for a straight key";
         dialog->ckbPaddleKeyboard->setChecked(true);
         EXPECT_TRUE(dialog->cmbDitKey->isEnabled());
+        EXPECT_FALSE(dialog->cmbKey->isEnabled()) << "the straight key offered for a paddle";
         dialog->cmbDahKey->setCurrentText(u"Ctrl+A"_s);
         EXPECT_FALSE(ok->isEnabled()) << "a lever key that is no key was taken";
         dialog->cmbDahKey->setCurrentText(u"Right Shift"_s);
@@ -300,6 +301,8 @@ TEST_F(ChooserTest, TheDialogMakesTheKeyboardAndTheMouseAPaddleWithItsKeyerMode)
     EXPECT_TRUE(s.swapLevers);
     EXPECT_TRUE(window->keyInputs().keyboard().paddle());
     EXPECT_EQ(window->keyInputs().paddle().mode(), KeyerMode::Bug);
+    EXPECT_EQ(stateLine(), window->LoadText(4420).arg(u"Left Ctrl/Right Shift (%1, %2)"_s.arg(
+                               window->LoadText(4445), window->LoadText(4454))));
     window->keyInputs().apply(KeyInputSettings{});
     EXPECT_FALSE(window->keyInputs().keyboard().paddle());
 }
