@@ -107,16 +107,40 @@ void ProgressView::paintBars(QPainter& p, const QRect& area)
     p.drawLine(area.left(), bottom, area.right(), bottom);
 }
 
+ScoreAxis ProgressView::scoreAxis(const QRect& area, const QFontMetrics& fm)
+{
+    ScoreAxis axis;
+    const int labelWidth = fm.horizontalAdvance(QStringLiteral("100 %"));
+    const int lineHeight = fm.height();
+    // Above the plot: the caption, and a label line's room, so that the
+    // 100 % label can stand above the 90 % one when the plot is low.
+    const int top = area.top() + 2 * lineHeight + 4;
+    axis.plot = QRect(area.left() + labelWidth + 4, top, area.width() - labelWidth - 8,
+                      area.bottom() - lineHeight / 2 - top);
+    const QRect& plot = axis.plot;
+    const int captionBottom = area.top() + lineHeight;
+    int below = area.bottom() + lineHeight;   // the top of the label placed last
+    for (int level : {0, 50, 90, 100}) {
+        const int y = plot.bottom() - int(plot.height() * level / 100.0);
+        QRect place(area.left(), y - lineHeight / 2, labelWidth, lineHeight);
+        if (place.bottom() >= below - 1)
+            place.moveBottom(below - 2);
+        if (place.top() <= captionBottom)
+            continue;
+        axis.labels.push_back({level, place});
+        below = place.top();
+    }
+    return axis;
+}
+
 void ProgressView::paintLine(QPainter& p, const QRect& area)
 {
     const QFontMetrics fm = p.fontMetrics();
     p.setPen(palette().text().color());
     p.drawText(area.left(), area.top() + fm.ascent(), lineCaption_);
 
-    const int axis = fm.horizontalAdvance(QStringLiteral("100 %")) + 4;
-    // Room above the plot for the caption and half a label line.
-    const int top = area.top() + fm.height() + fm.height() / 2 + 4;
-    const QRect plot(area.left() + axis, top, area.width() - axis - 4, area.bottom() - fm.height() / 2 - top);
+    const ScoreAxis axis = scoreAxis(area, fm);
+    const QRect plot = axis.plot;
     if (plot.height() < 10 || plot.width() < 10)
         return;
     auto yOf = [&](double percent) { return plot.bottom() - int(plot.height() * percent / 100.0); };
@@ -125,10 +149,10 @@ void ProgressView::paintLine(QPainter& p, const QRect& area)
         pen.setStyle(level == 90 ? Qt::DashLine : Qt::SolidLine);
         p.setPen(pen);
         p.drawLine(plot.left(), yOf(level), plot.right(), yOf(level));
-        p.setPen(palette().text().color());
-        p.drawText(QRect(area.left(), yOf(level) - fm.height() / 2, axis - 4, fm.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 %").arg(level));
     }
+    p.setPen(palette().text().color());
+    for (const ScoreAxis::Label& label : axis.labels)
+        p.drawText(label.place, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 %").arg(label.percent));
     const int n = int(data_.scores.size());
     auto xOf = [&](int i) { return n == 1 ? plot.center().x() : plot.left() + plot.width() * i / (n - 1); };
     QPainterPath path;

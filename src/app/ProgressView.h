@@ -5,8 +5,22 @@
 
 #include "practice/ProgressData.h"
 
+#include <QFontMetrics>
+#include <QRect>
 #include <QString>
 #include <QWidget>
+
+#include <vector>
+
+/// The plot of the score line and the places of its percent labels.
+struct ScoreAxis {
+    struct Label {
+        int percent;
+        QRect place;
+    };
+    QRect plot;
+    std::vector<Label> labels;
+};
 
 class ProgressView : public QWidget {
     Q_OBJECT
@@ -20,6 +34,12 @@ public:
     /// The captions drawn: over the bars, over the score line, and the note
     /// shown while there is nothing to draw.
     void setCaptions(QString bars, QString line, QString empty);
+
+    /// The score line's plot inside `area` (its caption on the first line)
+    /// and its labels 0, 50, 90 and 100 %, each beside its line; one that
+    /// would touch the label below it stands just above that label instead,
+    /// and one with no room left before the caption is left out.
+    static ScoreAxis scoreAxis(const QRect& area, const QFontMetrics& fm);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -53,6 +53,13 @@ bool saveTextLines(const QString& path, const std::vector<std::string>& lines, Q
 
 bool printTextLines(QPrinter& printer, const std::vector<std::string>& lines, QString* error)
 {
+    // Many printers cannot print the outer 4 to 6 mm of a sheet: no margin
+    // is narrower than 12 mm (a wider one chosen in the dialog stays).
+    QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+    margins = QMarginsF(std::max(margins.left(), kMinimumPrintMarginMm), std::max(margins.top(), kMinimumPrintMarginMm),
+                        std::max(margins.right(), kMinimumPrintMarginMm),
+                        std::max(margins.bottom(), kMinimumPrintMarginMm));
+    printer.setPageMargins(margins, QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)

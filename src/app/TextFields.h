@@ -30,11 +30,13 @@ size_t fieldLineCount(const QPlainTextEdit* field);
 bool saveTextLines(const QString& path, const std::vector<std::string>& lines, QString* error,
                    SaveError* cause = nullptr);
 
-/// Prints the lines on `printer` in a Courier font of 12 points, one printed
-/// line for each line, beginning a new page when the next line no longer
+/// Prints the lines on `printer` in a Courier font of 12 points, inside
+/// margins of at least 12 mm, one printed line for each line, beginning a new page when the next line no longer
 /// fits. False, with the reason in `error`, when the printer could not be
 /// used.
 bool printTextLines(QPrinter& printer, const std::vector<std::string>& lines, QString* error);
+/// The narrowest margin printTextLines leaves on each side of a sheet.
+inline constexpr double kMinimumPrintMarginMm = 12.0;
 
 /// Shows `value` in a number label, the label as wide as the number.
 void showNumber(QLabel* label, qint64 value);

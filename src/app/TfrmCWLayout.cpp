@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
 #include <QPainter>
 #include <QTabBar>
@@ -391,10 +393,22 @@ void TfrmCW::createPageMain(QWidget* page)
     gpbInfo = makeGroup(page, "gpbInfo", 268, 6, 218, 154, 1400);
     {
         QWidget* g = gpbInfo;
-        ckbMitlesen = makeCheck(g, "ckbMitlesen", 8, 19, 1410, 64, 16);
+        // The style draws a group box's frame below its title, not through
+        // it: the read-along panel (and its check box beside it) keeps clear
+        // of the frame's top line.
+        QStyleOptionGroupBox frame;
+        frame.initFrom(g);
+        frame.text = QStringLiteral(" Info ");
+        frame.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        frame.lineWidth = 1;
+        // The line is drawn two pixels under the title.
+        const int frameLine =
+            g->style()->subControlRect(QStyle::CC_GroupBox, &frame, QStyle::SC_GroupBoxLabel, g).bottom() + 2;
+        const int outputY = std::max(15, frameLine + 2);
+        ckbMitlesen = makeCheck(g, "ckbMitlesen", 8, outputY + 3, 1410, 64, 16);
         ckbMitlesen->setTristate(true);
         ckbMitlesen->setCheckState(Qt::PartiallyChecked);
-        pnlOutput = makePanel(g, "pnlOutput", 81, 15, 131, 22, kLowered, kNone, 1415);
+        pnlOutput = makePanel(g, "pnlOutput", 81, outputY, 131, 22, kLowered, kNone, 1415);
         pnlOutput->setFillColor(highlightColour(this));
         pnlOutput->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         pnlOutput->setFont(fixedsys);

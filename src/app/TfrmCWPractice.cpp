@@ -6,6 +6,7 @@
 #include "app/TfrmCW.h"
 
 #include "controls/TSpinSliderEdit.h"
+#include "app/DesignFonts.h"
 #include "app/PanelWidgets.h"
 #include "platform/Cp1252.h"
 #include "practice/PracticeFile.h"
@@ -17,6 +18,7 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,6 +172,28 @@ private:
     TfrmCW& w_;
     QComboBox* field_;
 };
+
+// A listen button is designed for one character; a prosign's caption
+// ("[KA]", "[VE]") has four. It gets a narrow type, as large as fits inside
+// the button's frame, so that it is not cut at both ends.
+QFont listenButtonFont(const QPushButton* button, const QString& caption)
+{
+    // Measured as the button shows it: what the designed type leaves open
+    // (the weight) comes from the window.
+    const QFont designed = designFont(DesignFont::Fixedsys, 17).resolve(button->parentWidget()->font());
+    const int room = button->width() - 4;
+    if (QFontMetrics(designed).horizontalAdvance(caption) <= room)
+        return designed;
+    QFont narrow = designed;
+    narrow.setFamily(QStringLiteral("Liberation Sans Narrow"));
+    narrow.setStyleHint(QFont::SansSerif);
+    for (int px = designed.pixelSize(); px > 6; --px) {
+        narrow.setPixelSize(px);
+        if (QFontMetrics(narrow).horizontalAdvance(caption) <= room)
+            break;
+    }
+    return narrow;
+}
 
 void setColour(QWidget* w, QPalette::ColorRole role, const QColor& colour)
 {
@@ -638,8 +662,11 @@ void TfrmCW::spnLektChange()
     else
         Label16->setText(QString());
     const auto buttons = btnChr();
-    for (size_t i = 0; i < buttons.size(); ++i)
-        buttons[i]->setText(cp1252::decode(std::string_view(ListenButtonCaption(uint8_t(newCharacters[i])))));
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const QString caption = cp1252::decode(std::string_view(ListenButtonCaption(uint8_t(newCharacters[i]))));
+        buttons[i]->setFont(listenButtonFont(buttons[i], caption));
+        buttons[i]->setText(caption);
+    }
     if (!rbtAlle->isChecked() && !loadingSettings) {
         lblE->hide();
         ApplyLesson(lesson);

@@ -3,6 +3,7 @@
 
 #include "TextDialogSupport.h"
 #include "WindowTestSupport.h"
+#include "app/TextFields.h"
 #include "controls/TSpinSliderEdit.h"
 #include "support/Files.h"
 
@@ -13,6 +14,7 @@
 #include <QRadioButton>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -340,6 +342,42 @@ TEST_F(WindowTest, PrintingTheLogPrintsOneLineForEveryShownLineOnAsManyPagesAsNe
     const int perPage = int(nonEmptyLines(pages[0]).size());
     for (int p = 1; p + 1 < pages.size(); ++p)
         EXPECT_EQ(int(nonEmptyLines(pages[p]).size()), perPage);
+}
+
+// Many printers leave the outer 4 to 6 mm of a sheet blank: nothing printed
+// comes closer to an edge than that, and a wider margin chosen stays.
+TEST(PrintTextLines, KeepsTheTextOffTheEdgesAPrinterCannotReach)
+{
+    QTemporaryDir dir;
+    for (double chosenMm : {0.0, 20.0}) {
+        SCOPED_TRACE(chosenMm);
+        const QString pdf = dir.filePath(QStringLiteral("margins.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        if (chosenMm > 0)
+            printer.setPageMargins(QMarginsF(chosenMm, chosenMm, chosenMm, chosenMm), QPageLayout::Millimeter);
+        ASSERT_TRUE(printTextLines(printer, {"CQ CQ CQ de test", "", "a second line of words"}, nullptr));
+
+        // Where each word stands, in points from the top left of its page.
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+        const QRegularExpression word(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\""));
+        double left = 1e9, top = 1e9;
+        int words = 0;
+        for (auto m = word.globalMatch(boxes); m.hasNext(); ++words) {
+            const QRegularExpressionMatch found = m.next();
+            left = std::min(left, found.captured(1).toDouble());
+            top = std::min(top, found.captured(2).toDouble());
+        }
+        ASSERT_GT(words, 0);
+        const double edgeMm = std::max(chosenMm, 6.0);
+        EXPECT_GE(left * 25.4 / 72.0, edgeMm);
+        EXPECT_GE(top * 25.4 / 72.0, edgeMm);
+        EXPECT_GE(printer.pageLayout().margins(QPageLayout::Millimeter).left(), std::max(chosenMm, 10.0));
+    }
 }
 
 TEST_F(WindowTest, PrintingTheEditorPrintsItsTextAndCancellingPrintsNothing)

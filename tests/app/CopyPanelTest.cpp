@@ -242,6 +242,32 @@ TEST(ProgressViewPaint, ACharacterNeverCopiedRightShowsABar)
     EXPECT_GT(count(0, half, QColor(200, 40, 40)), 50);                 // k: a red stub
 }
 
+// The labels of the score line stay apart at every height of the view,
+// "100 %" and "90 %" included, and clear of the caption above them.
+TEST(ProgressViewPaint, TheScoreLinesLabelsNeverTouch)
+{
+    ProgressView view;
+    const QFontMetrics fm(view.font());
+    for (int height = 60; height <= 400; height += 5) {
+        SCOPED_TRACE(height);
+        const QRect area(6, 0, 387, height);
+        const ScoreAxis axis = ProgressView::scoreAxis(area, fm);
+        for (size_t i = 0; i < axis.labels.size(); ++i) {
+            EXPECT_GT(axis.labels[i].place.top(), area.top() + fm.height());
+            if (i > 0) {
+                EXPECT_LT(axis.labels[i].place.bottom() + 1, axis.labels[i - 1].place.top())
+                    << axis.labels[i].percent << " over " << axis.labels[i - 1].percent;
+            }
+        }
+    }
+    // In the copy panel the target line keeps its label, and so does the top.
+    const ScoreAxis shown = ProgressView::scoreAxis(QRect(6, 207, 387, 129), fm);
+    std::vector<int> percents;
+    for (const ScoreAxis::Label& l : shown.labels)
+        percents.push_back(l.percent);
+    EXPECT_EQ(percents, (std::vector<int>{0, 50, 90, 100}));
+}
+
 TEST_F(CopyPanelTest, WeakCharactersFirstReachesTheWeighting)
 {
     EXPECT_FALSE(session->weighting().on);

@@ -3,6 +3,7 @@
 
 #include "WindowTestSupport.h"
 
+#include "app/DesignFonts.h"
 #include "app/PanelWidgets.h"
 #include "controls/TSpinSliderButton.h"
 #include "controls/TSpinSliderEdit.h"
@@ -66,7 +67,7 @@ TEST_F(WindowTest, ContainersAndSizedControlsStandAtTheirDesignedPlaces)
         {"pnlKlartext", "gpbBetriebsart", {26, 188, 207, 17}},
         {"pnlDateiName", "gpbBetriebsart", {62, 209, 128, 22}},
         {"btnOpen", "gpbBetriebsart", {193, 207, 60, 26}},
-        {"pnlOutput", "gpbInfo", {81, 15, 131, 22}},
+        {"pnlOutput", "gpbInfo", {81, 21, 131, 22}},   // under the frame's top line
         {"lblLernZeichen", "gpbInfo", {2, 35, 214, 108}},
         {"lblBpmSoll", "gpbInfo", {17, 100, 48, 16}},
         {"btnResetRhythm", "gpbRhythmus", {143, 176, 65, 26}},
@@ -411,6 +412,26 @@ TEST_F(WindowTest, VisibleControlsStayInsideTheirParents)
         EXPECT_TRUE(QRect(QPoint(0, 0), parent->size()).contains(w->geometry()))
             << w->objectName().toStdString() << " in " << parent->objectName().toStdString();
     }
+}
+
+TEST_F(WindowTest, TheReadAlongPanelAndTheListenCaptionsStayInsideTheirFrames)
+{
+    // The group box draws its frame line just above its contents.
+    EXPECT_GE(window->pnlOutput->y(), window->gpbInfo->contentsRect().top());
+    EXPECT_GE(window->ckbMitlesen->y(), window->gpbInfo->contentsRect().top());
+
+    // A prosign's caption on a listen button is not cut; a single character
+    // keeps the designed type.
+    window->rbtLektBis->setChecked(true);
+    for (int lesson : {1, 4, 5, 7}) {
+        SCOPED_TRACE(lesson);
+        window->spnLekt->setValue(lesson);
+        const auto buttons = window->btnChr();
+        ASSERT_TRUE(std::any_of(buttons.begin(), buttons.end(), [](QPushButton* b) { return b->text().startsWith(u'['); }));
+        expectTextsFit(*window);
+    }
+    EXPECT_EQ(window->btnChr1->font().family(), designFont(DesignFont::Fixedsys, 17).family());
+    EXPECT_EQ(window->btnChr1->font().pixelSize(), designFont(DesignFont::Fixedsys, 17).pixelSize());
 }
 
 TEST_F(WindowTest, VisibleSiblingsDoNotOverlap)
