@@ -3,6 +3,7 @@
 #include "app/TfrmCW.h"
 #include "controls/TSpinButtonFast.h"
 #include "keying/Oscillogram.h"
+#include "keying/SendMode.h"
 #include "platform/keyinput/KeyInputHub.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <ctime>
+#include <memory>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -129,6 +131,36 @@ void showProbe(TfrmCW& w, bool english)
     QTimer::singleShot(4000, [] { QCoreApplication::exit(0); });
 }
 
+void keyProbe(TfrmCW& w, bool english)
+{
+    (english ? w.rbtEnglisch : w.rbtDeutsch)->setChecked(true);
+    w.activateWindow();
+    auto lastEdge = std::make_shared<TimeMs>(0);
+    QObject::connect(&w.keyInputHub(), &KeyInputHub::keyEdge, &w,
+                     [lastEdge](bool, TimeMs atMs) { *lastEdge = atMs; });
+    auto* idle = new QTimer(&w);
+    QObject::connect(idle, &QTimer::timeout, &w, [&w, lastEdge, idle] {
+        if (w.btnEndGeben->isEnabled() && *lastEdge > 0 && !w.keyInputHub().keyDown()
+            && w.timers().nowMs() - *lastEdge > 4000) {
+            idle->stop();
+            w.btnEndGeben->click();
+        }
+    });
+    idle->start(200);
+    QTimer::singleShot(300, &w, [&w] {
+        std::cout << "template " << w.lblVorlage->text().toStdString() << std::endl;
+    });
+    const size_t logFrom = w.checkLog.text().size();
+    w.btnStartGeben->click();   // returns when send mode has ended
+    const std::string log = w.checkLog.text().substr(logFrom);
+    // The check log holds CR LF, the template, CR LF, then what was decoded.
+    const size_t afterTemplate = log.find("\r\n", 2);
+    std::cout << "strip " << w.sendMode().decoder.decodedLine << "\n"
+              << "decoded " << (afterTemplate == std::string::npos ? log : log.substr(afterTemplate + 2)) << "\n"
+              << "ended" << std::endl;
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(0); });
+}
+
 } // namespace
 
 bool startSendModeProbe(TfrmCW& w, const QString& description)
@@ -138,13 +170,15 @@ bool startSendModeProbe(TfrmCW& w, const QString& description)
         return false;
     const QString kind = parts[0];
     const QString arg = parts[1];
-    if (kind != u"cpu" && kind != u"show")
+    if (kind != u"cpu" && kind != u"show" && kind != u"key")
         return false;
     // After the splash, on the page "Geben".
     QTimer::singleShot(3500, &w, [&w, kind, arg] {
         w.tabTabSet->setCurrentIndex(4);
         if (kind == u"cpu")
             cpuProbe(w, std::max(4, arg.toInt()));
+        else if (kind == u"key")
+            keyProbe(w, arg == u"en");
         else
             showProbe(w, arg == u"en");
     });

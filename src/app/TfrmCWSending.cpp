@@ -266,6 +266,8 @@ TfrmFist* TfrmCW::fistView()
     if (!fistView_) {
         fistView_ = new TfrmFist([this](uint16_t n) { return LoadText(n); }, this);
         fistView_->setWindowFlag(Qt::Window);
+        // Beside the window, so that the page stays in view.
+        fistView_->move(frameGeometry().topRight() + QPoint(8, 0));
     }
     return fistView_;
 }
