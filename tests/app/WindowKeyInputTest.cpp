@@ -90,6 +90,35 @@ TEST_F(WindowKeyInputTest, EitherCtrlKeysAndAutoRepeatIsIgnored)
     EXPECT_FALSE(window->keyInputHub().keyDown());
 }
 
+TEST_F(WindowKeyInputTest, AHeldPlainKeyIsOneMarkThoughItsRepeatsAreNotMarked)
+{
+    KeyInputSettings settings;
+    settings.keyboardKey = QStringLiteral("Space");
+    window->keyInputs().apply(settings);
+    // Held for a second: the window system repeats it as a release and a
+    // press at the same time stamp, marked as repeats or not.
+    at(1000, [&] { sendKey(nativeWindow(), QEvent::KeyPress, Qt::Key_Space, false, 700'000); });
+    for (TimeMs t = 1500; t < 2000; t += 40) {
+        const bool marked = t % 80 == 0;
+        at(t, [&] {
+            sendKey(nativeWindow(), QEvent::KeyRelease, Qt::Key_Space, marked, 699'000 + quint64(t));
+            sendKey(nativeWindow(), QEvent::KeyPress, Qt::Key_Space, marked, 699'000 + quint64(t));
+        });
+    }
+    at(2000, [&] { sendKey(nativeWindow(), QEvent::KeyRelease, Qt::Key_Space, false, 701'000); });
+    // Then two quick dots: a release and a press at different stamps, even
+    // when they arrive together, are two marks.
+    at(2100, [&] { sendKey(nativeWindow(), QEvent::KeyPress, Qt::Key_Space, false, 701'100); });
+    at(2200, [&] {
+        sendKey(nativeWindow(), QEvent::KeyRelease, Qt::Key_Space, false, 701'160);
+        sendKey(nativeWindow(), QEvent::KeyPress, Qt::Key_Space, false, 701'200);
+    });
+    at(2300, [&] { sendKey(nativeWindow(), QEvent::KeyRelease, Qt::Key_Space, false, 701'260); });
+    EXPECT_EQ(edges, (std::vector<Edge>{{true, 1000}, {false, 2000}, {true, 2100}, {false, 2160}, {true, 2200},
+                                        {false, 2260}}));
+    EXPECT_FALSE(window->keyInputHub().keyDown());
+}
+
 TEST_F(WindowKeyInputTest, EdgesCarryTheTimeOfTheEventNotOfItsArrival)
 {
     // The window system stamps on its own clock; the first press arrives

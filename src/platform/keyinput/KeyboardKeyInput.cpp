@@ -170,6 +170,10 @@ void KeyboardKeyInput::release()
         leverDown_[i] = false;
         hub_.setLever(KeySource::Keyboard, i == 0 ? KeyChannel::Dit : KeyChannel::Dah, false, now_());
     }
+    if (releasePending_) {
+        passPendingRelease();
+        return;
+    }
     if (!down_)
         return;
     down_ = false;
@@ -196,6 +200,45 @@ bool KeyboardKeyInput::leverEvent(QEvent* event)
     return false;
 }
 
+void KeyboardKeyInput::plainKeyEvent(bool press, const QKeyEvent& key)
+{
+    // A held plain key repeats: the window system sends a release and a
+    // press at the same time stamp, again and again, and not always marked
+    // as a repeat (the press may not have arrived yet when the release is
+    // looked at). So a release waits until the events that came with it have
+    // been delivered: a press at its time stamp, or one marked as a repeat,
+    // takes it back; otherwise it is passed on with its own time.
+    if (press) {
+        if (releasePending_) {
+            releasePending_ = false;
+            if (key.isAutoRepeat() || key.timestamp() == pendingStamp_)
+                return;   // still held
+            hub_.setKey(KeySource::Keyboard, false, pendingAtMs_);
+            down_ = false;
+        }
+        if (key.isAutoRepeat() || down_)
+            return;
+        down_ = true;
+        hub_.setKey(KeySource::Keyboard, true, times_.eventTime(key.timestamp(), now_()));
+        return;
+    }
+    if (key.isAutoRepeat() || !down_ || releasePending_)
+        return;
+    releasePending_ = true;
+    pendingStamp_ = key.timestamp();
+    pendingAtMs_ = times_.eventTime(key.timestamp(), now_());
+    QMetaObject::invokeMethod(this, [this] { passPendingRelease(); }, Qt::QueuedConnection);
+}
+
+void KeyboardKeyInput::passPendingRelease()
+{
+    if (!releasePending_)
+        return;
+    releasePending_ = false;
+    down_ = false;
+    hub_.setKey(KeySource::Keyboard, false, pendingAtMs_);
+}
+
 bool KeyboardKeyInput::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != window_)
@@ -214,11 +257,15 @@ bool KeyboardKeyInput::eventFilter(QObject* watched, QEvent* event)
         if (!down_ && !isModifierKey(key_) && focusTakesText())
             return false;
         const bool press = event->type() == QEvent::KeyPress;
+        if (!isModifierKey(key_)) {
+            plainKeyEvent(press, *key);
+            return true;
+        }
         if (!key->isAutoRepeat() && press != down_) {
             down_ = press;
             hub_.setKey(KeySource::Keyboard, press, times_.eventTime(key->timestamp(), now_()));
         }
-        return !isModifierKey(key_);
+        return false;
     }
     case QEvent::FocusOut:
     case QEvent::Hide:

@@ -5,7 +5,8 @@
 // The watcher sits on the window itself, so keys typed into another window
 // (a dialog, another program) never key; when the window loses the focus
 // with the key held, the key is released, since its release will go
-// elsewhere. Auto-repeat is ignored. A modifier key (Ctrl, Shift, Alt) is
+// elsewhere. Auto-repeat is ignored, also where the window system does
+// not mark it (see plainKeyEvent). A modifier key (Ctrl, Shift, Alt) is
 // only watched, so shortcuts keep working; any other key is taken from the
 // window, so that Space does not also press the focused button, except
 // while a text field has the focus: there it is typed as usual.
@@ -79,12 +80,19 @@ private:
     static bool matches(const QKeyEvent& event, const KeyboardKeySpec& spec);
     void release();
     bool leverEvent(QEvent* event);
+    /// A press or release of a plain (non-modifier) key chosen as the key.
+    void plainKeyEvent(bool press, const QKeyEvent& key);
+    void passPendingRelease();
 
     KeyInputHub& hub_;
     std::function<TimeMs()> now_;
     QPointer<QWindow> window_;
     int key_ = kDefaultKey;
     bool down_ = false;
+    /// A release of a plain key waiting to be told from an auto-repeat.
+    bool releasePending_ = false;
+    quint64 pendingStamp_ = 0;
+    TimeMs pendingAtMs_ = 0;
     bool paddle_ = false;
     KeyboardKeySpec lever_[2];      // dit, dah
     bool leverDown_[2] = {false, false};
