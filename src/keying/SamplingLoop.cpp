@@ -97,10 +97,13 @@ void SamplingLoop::tickStep()
     ++elementTicks;
     // The timeout, only while the key is not held: 2 × the threshold,
     // widened like the recording cap.
-    longGap = lastPortByte != kKeyDownByte && sinceEventTicks > 2 * int32_t(decoder_.dashThreshold);
+    // After the end button the port byte is cleared to force the last pass;
+    // a timeout falling due before it is that pass, with the key as it was.
+    const uint16_t byte = sendModeStopRequest ? byteBeforeEnd_ : lastPortByte;
+    longGap = byte != kKeyDownByte && sinceEventTicks > 2 * int32_t(decoder_.dashThreshold);
     hooks_.liveStep();
     if (longGap)
-        pass(lastPortByte);
+        pass(byte);
 }
 
 void SamplingLoop::pass(uint16_t x)
@@ -134,6 +137,7 @@ size_t SamplingLoop::requestEnd()
 {
     run_.recordFinal(std::min(elementTicks, recordingCap()));
     sendModeStopRequest = true;
+    byteBeforeEnd_ = lastPortByte;
     lastPortByte = 0;   // the next pass sees a transition, whatever the key
     return run_.size() - 1;
 }

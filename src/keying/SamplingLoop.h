@@ -96,6 +96,7 @@ private:
     KeyDecoder& decoder_;
     SamplingHooks& hooks_;
     TimeMs countedToMs_ = 0;   // ticks are counted up to this time
+    uint16_t byteBeforeEnd_ = kKeyUpByte;   // the port byte when the end button was clicked
     bool ticking_ = false;
     bool waitingForRelease_ = false;
     bool finished_ = false;

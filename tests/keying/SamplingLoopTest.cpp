@@ -130,4 +130,22 @@ TEST(SamplingLoop, AFullRunStopsRecordingOnceAndStillEndsWithTheFinalGapTwice)
     EXPECT_GT(k.display.log.size(), 8000u);
 }
 
+// The end button in a long pause, and a wake-up handled in the same pump
+// before the last pass: the timeout pass it makes is the last pass, with
+// the key as it was (up), so it records the final interval once more and
+// leaves the sidetone off.
+TEST(SamplingLoop, ATimeoutPassAfterTheEndButtonIsTheLastPassWithTheKeyUp)
+{
+    TestKey k;
+    k.key({100, -3000});
+    k.loop.requestEnd();
+    k.wait(1000);   // the wake-up: a timeout falls due in it
+    EXPECT_TRUE(k.loop.finished());
+    k.loop.finishPass(false);   // nothing more: the loop has finished
+    ASSERT_EQ(k.run.size(), 4u);
+    EXPECT_EQ(k.run[2], k.run[3]);
+    EXPECT_EQ(k.hooks.toneOnCalls, 1);   // the mark's, no blip at the end
+    EXPECT_FALSE(k.hooks.toneOn);
+}
+
 } // namespace
