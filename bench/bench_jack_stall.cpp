@@ -8,9 +8,10 @@
 // the server is frozen in the middle of them, tones go on for two seconds
 // after it goes on, then a pause of the stall plus 1.5 s, then a short run
 // of tones. Printed: the look-ahead after the stall, in the pause and at the
-// end, and when the run's last tone is heard to end, against its time stamp
-// plus the base look-ahead (the run-end mark: where the tone ends when the
-// sound keeps time). Needs jackd (Debian package jackd2).
+// end, and how long after its tone-off stamp (the run-end mark) the run's
+// last tone is heard to end, also less the base look-ahead the output had
+// before the stall (where the tone ends when the sound keeps time). Needs
+// jackd (Debian package jackd2).
 
 #include "platform/RealTimerService.h"
 #include "platform/audio/EmulatedPc.h"
@@ -212,7 +213,7 @@ int main(int argc, char** argv)
 
     std::printf("%8s  %-32s  %-32s  %-32s  %s\n", "stall", "look-ahead 2 s after the stall",
                 "look-ahead in the pause", "look-ahead after the next run",
-                "last tone of the next run ends after its mark");
+                "next run's last tone: heard after its tone-off, and beyond the base before the stall");
     for (int stallMs : stalls) {
         const std::string name = "qbstall-" + std::to_string(getpid()) + "-" + std::to_string(stallMs);
         setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
@@ -234,6 +235,7 @@ int main(int argc, char** argv)
                 return 1;
             }
             std::this_thread::sleep_for(1500ms);
+            const double baseBefore = out->latencyMs();
 
             std::thread freezer([&] {
                 std::this_thread::sleep_for(1000ms);
@@ -252,7 +254,6 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(stallMs + 1500));
             const std::string inSilence = reportLine(*out, "look-ahead");
             const TimeMs lastOff = keyTones(pc, clock, 2000.0);
-            const double baseMs = out->latencyMs();
             std::this_thread::sleep_for(1500ms);
 
             // The last tone heard, and when it ended.
@@ -264,9 +265,10 @@ int main(int argc, char** argv)
                     break;
                 }
             const double endMs = lastEnd < 0 ? NAN : ear.heardAtMs(lastEnd + 1.0);
-            const double lateMs = endMs - (double(lastOff) + baseMs);
-            std::printf("%6d ms  %-32s  %-32s  %-32s  %7.1f ms\n", stallMs, afterStall.c_str(), inSilence.c_str(),
-                        reportLine(*out, "look-ahead").c_str(), lateMs);
+            const double heardAfterMs = endMs - double(lastOff);
+            std::printf("%6d ms  %-32s  %-32s  %-32s  %7.1f ms  %+7.1f ms\n", stallMs, afterStall.c_str(),
+                        inSilence.c_str(), reportLine(*out, "look-ahead").c_str(), heardAfterMs,
+                        heardAfterMs - baseBefore);
             std::fflush(stdout);
             out->shutDown(1500);
         }

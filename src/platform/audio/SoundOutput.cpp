@@ -3,6 +3,7 @@
 #include "platform/audio/ChipStateShadow.h"
 #include "platform/audio/RealtimeAudio.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -222,16 +223,18 @@ struct JackStream final : OpenStream {
         // smoothed estimate is free of the wake-up jitter, which would
         // otherwise move the sound. JACK keeps another clock than ours, so
         // only the time since that start is taken from it. After the server
-        // was frozen that estimate lags for seconds, by up to the freeze: a
-        // start further back than two periods is not this cycle's, and the
-        // time of the wake-up is the better one then.
+        // was frozen that estimate swings for seconds, by up to the freeze
+        // either way: a start further back than half a period (5 ms at most;
+        // the callback normally runs within a fraction of a millisecond of
+        // it) is not this cycle's, and the time of the wake-up is the better
+        // one then.
         double nowMs = monotonicNowMs();
         jack_nframes_t cycleFrames = 0;
         jack_time_t cycleUs = 0, nextUs = 0;
         float periodUs = 0.0f;
         if (jack_get_cycle_times(self->client, &cycleFrames, &cycleUs, &nextUs, &periodUs) == 0 && periodUs > 0.0f) {
             const double sinceStartMs = (double(jack_get_time()) - (double(nextUs) - double(periodUs))) / 1000.0;
-            if (sinceStartMs >= 0.0 && sinceStartMs < 2.0 * double(frames) / double(kFramesPerMs))
+            if (sinceStartMs >= 0.0 && sinceStartMs < std::min(0.5 * double(frames) / double(kFramesPerMs), 5.0))
                 nowMs -= sinceStartMs;
         }
         self->core->renderCallback(out, int(frames), nowMs, delayMs, self->xrun.exchange(false));
