@@ -35,6 +35,7 @@ ProgressView::ProgressView(QWidget* parent) : QWidget(parent)
 void ProgressView::setData(ProgressData data)
 {
     data_ = std::move(data);
+    describe();
     update();
 }
 
@@ -43,7 +44,21 @@ void ProgressView::setCaptions(QString bars, QString line, QString empty)
     barsCaption_ = std::move(bars);
     lineCaption_ = std::move(line);
     emptyCaption_ = std::move(empty);
+    describe();
     update();
+}
+
+void ProgressView::describe()
+{
+    setAccessibleName(barsCaption_);
+    QStringList parts;
+    for (const ProgressBar& bar : data_.bars)
+        if (bar.practised())
+            parts << QStringLiteral("%1 %2 %").arg(characterText(bar.character)).arg(qRound(bar.percent()));
+    QString words = parts.join(QStringLiteral(", "));
+    if (!data_.scores.empty())
+        words += QStringLiteral("; %1: %2 %").arg(lineCaption_).arg(qRound(data_.scores.back()));
+    setAccessibleDescription(words.isEmpty() ? emptyCaption_ : words);
 }
 
 void ProgressView::paintEvent(QPaintEvent*)

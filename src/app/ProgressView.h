@@ -45,6 +45,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// What the picture shows, in words, for a screen reader: the caption
+    /// as its name, the shares and the last score as its description.
+    void describe();
     void paintBars(class QPainter& p, const QRect& area);
     void paintLine(class QPainter& p, const QRect& area);
 

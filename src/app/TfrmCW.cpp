@@ -1,5 +1,6 @@
 #include "app/TfrmCW.h"
 #include "app/WindowSizeHints.h"
+#include "app/AccessibleControls.h"
 
 #include "app/DesignFonts.h"
 #include "app/KeyPicture.h"
@@ -26,6 +27,7 @@ TfrmCW::TfrmCW(TimerService& timers, PortBus& bus, QWidget* parent)
     : QWidget(parent), timers_(timers), engine_(timers, bus, this), bus_(bus)
 {
     setObjectName(QStringLiteral("frmCW"));
+    installAccessibleControls();
     setWindowTitle(QStringLiteral("Quillbox "));
     setFont(designFont(DesignFont::System, 17, true));
     // Designed client area; the layout fits the window around the panel.
@@ -166,6 +168,7 @@ void TfrmCW::applyTexts(const TextLoader& load)
         }
     }
     copyTextsApplied();
+    applyAccessibleNames(load);
     if (keyInputs_)
         ShowKeyInputState();
 }

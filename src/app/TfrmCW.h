@@ -145,6 +145,8 @@ public:
     void applyTexts(const TextLoader& load);
     /// The text numbered `number` in the current language.
     QString LoadText(uint16_t number) const { return texts.LoadText(number); }
+    /// What the oscillogram holds, in words, for a screen reader.
+    void describeOscillogram();
 
     // ---- page change --------------------------------------------------
     /// Page-leaving and page-entering work before the tab `newTab` is shown.
@@ -752,6 +754,10 @@ private:
     /// The check page's copy panel and its button (TfrmCWCopy.cpp).
     void createCopyPanel(QWidget* page);
     void copyTextsApplied();
+    /// The names a screen reader says for the controls whose caption is on
+    /// another control or that have none, in the language of `load`
+    /// (TfrmCWAccessibility.cpp).
+    void applyAccessibleNames(const TextLoader& load);
     TfrmDlg* frmDlg_ = nullptr;
     TfrmFist* fistView_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;

@@ -304,6 +304,7 @@ void TfrmCW::btnEndGebenClick()
     page.oscillogram.viewIndex = uint16_t(index);
     page.oscillogram.shownIndex = uint16_t(index);
     btnPlaybackGeben->setEnabled(true);
+    describeOscillogram();
 }
 
 // ---- oscillogram -------------------------------------------------------------------

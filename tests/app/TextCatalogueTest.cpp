@@ -60,6 +60,9 @@ const std::set<uint16_t> kFistCaptionNumbers = {4350, 4351, 4352, 4353, 4354, 43
                                                 4360, 4361, 4362, 4363, 4364, 4365, 4366, 4367, 4368, 4369,
                                                 4370, 4380, 4381, 4382, 4383, 4384};
 const std::set<uint16_t> kFistHintNumbers = {4350};
+// What a screen reader says for the controls and pictures without a caption.
+const std::set<uint16_t> kAccessibleCaptionNumbers = {6000, 6010, 6020, 6021};
+const std::set<uint16_t> kAccessibleHintNumbers = {6000, 6010};
 
 QByteArray resourceBytes()
 {
@@ -118,6 +121,14 @@ TEST(TextCatalogue, HoldsEveryCaptionAndHintInBothLanguagesAndNothingElse)
         expected.insert(uint16_t(n + 10000));
     }
     for (uint16_t n : kFistHintNumbers) {
+        expected.insert(uint16_t(n + 20000));
+        expected.insert(uint16_t(n + 30000));
+    }
+    for (uint16_t n : kAccessibleCaptionNumbers) {
+        expected.insert(n);
+        expected.insert(uint16_t(n + 10000));
+    }
+    for (uint16_t n : kAccessibleHintNumbers) {
         expected.insert(uint16_t(n + 20000));
         expected.insert(uint16_t(n + 30000));
     }
