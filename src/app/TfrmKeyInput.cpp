@@ -6,10 +6,13 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QHBoxLayout>
 #include <QSerialPortInfo>
 #include <QSpinBox>
+
+#include "platform/keyinput/MidiKeyInput.h"
 
 namespace {
 
@@ -17,11 +20,42 @@ namespace {
 constexpr KeyerMode kKeyerModes[] = {KeyerMode::IambicA, KeyerMode::IambicB, KeyerMode::Ultimatic, KeyerMode::Bug,
                                      KeyerMode::SingleLever};
 
+// Listens to every MIDI adapter beside the key's own client, for notes only.
+class AdapterNotes final : public MidiNoteSource, private KeyInputReceiver {
+public:
+    AdapterNotes() : midi_([] { return TimeMs(0); }) {}
+    ~AdapterNotes() override { midi_.close(); }
+
+    bool start(std::function<void(int)> onNote, QString& reason) override
+    {
+        onNote_ = std::move(onNote);
+        QPointer<QObject> context = &context_;
+        midi_.setNoteListener([context, this](int note) {
+            QMetaObject::invokeMethod(
+                context, [this, note] { onNote_(note); }, Qt::QueuedConnection);
+        });
+        std::string why;
+        if (midi_.open(*this, why))
+            return true;
+        reason = QString::fromStdString(why);
+        return false;
+    }
+
+private:
+    void keyChanged(bool, TimeMs) override {}
+    void deviceLost(const std::string&) override {}
+
+    QObject context_;
+    std::function<void(int)> onNote_;
+    MidiKeyInput midi_;
+};
+
 } // namespace
 
 TfrmKeyInput::TfrmKeyInput(const KeyInputSettings& settings, const std::function<QString(uint16_t)>& loadText,
                            const QStringList& ports, QWidget* parent)
-    : QDialog(parent), settings_(settings)
+    : QDialog(parent), settings_(settings), loadText_(loadText),
+      noteSources_([] { return std::make_unique<AdapterNotes>(); })
 {
     setObjectName(QStringLiteral("frmKeyInput"));
     setWindowTitle(loadText(4440));
@@ -127,6 +161,17 @@ TfrmKeyInput::TfrmKeyInput(const KeyInputSettings& settings, const std::function
     spnDitNote = note("spnDitNote", settings.midiDitNote);
     spnDahNote = note("spnDahNote", settings.midiDahNote);
     pair(spnDitNote, spnDahNote, 4458);
+    btnLearn = new QPushButton(loadText(4460), paddle);
+    btnLearn->setObjectName(QStringLiteral("btnLearn"));
+    btnLearn->setToolTip(loadText(24460));
+    lblLearn = new QLabel(paddle);
+    lblLearn->setObjectName(QStringLiteral("lblLearn"));
+    lblLearn->setWordWrap(true);
+    auto* learnRow = new QHBoxLayout;
+    learnRow->addWidget(btnLearn);
+    learnRow->addWidget(lblLearn, 1);
+    paddleForm->addRow(QString(), learnRow);
+    connect(btnLearn, &QPushButton::clicked, this, &TfrmKeyInput::learn);
     auto line = [&](const char* name, ModemLine value) {
         auto* combo = new QComboBox(paddle);
         combo->setObjectName(QLatin1String(name));
@@ -158,7 +203,7 @@ TfrmKeyInput::TfrmKeyInput(const KeyInputSettings& settings, const std::function
         cmbKey->setEnabled(!ckbPaddleKeyboard->isChecked());   // the straight key's, unused by a paddle
         cmbDitKey->setEnabled(ckbPaddleKeyboard->isChecked());
         cmbDahKey->setEnabled(ckbPaddleKeyboard->isChecked());
-        for (QWidget* w : std::initializer_list<QWidget*>{spnDitNote, spnDahNote, cmbDitLine, cmbDahLine})
+        for (QWidget* w : std::initializer_list<QWidget*>{spnDitNote, spnDahNote, btnLearn, cmbDitLine, cmbDahLine})
             w->setEnabled(ckbPaddleAdapter->isChecked());
     };
     connect(cmbKey, &QComboBox::currentTextChanged, this, check);
@@ -192,6 +237,36 @@ KeyInputSettings TfrmKeyInput::settings() const
     s.serialDitLine = modemLineFromName(cmbDitLine->currentText(), true);
     s.serialDahLine = modemLineFromName(cmbDahLine->currentText(), true);
     return s;
+}
+
+void TfrmKeyInput::learn()
+{
+    listening_.reset();
+    learnStep_ = 0;
+    QString reason;
+    std::unique_ptr<MidiNoteSource> source = noteSources_ ? noteSources_() : nullptr;
+    if (!source || !source->start([this](int note) { noteHeard(note); }, reason)) {
+        lblLearn->setText(loadText_(4464).arg(reason));
+        return;
+    }
+    listening_ = std::move(source);
+    learnStep_ = 1;
+    lblLearn->setText(loadText_(4461));
+}
+
+void TfrmKeyInput::noteHeard(int note)
+{
+    if (learnStep_ == 1) {
+        spnDitNote->setValue(note);
+        learnStep_ = 2;
+        lblLearn->setText(loadText_(4462));
+    } else if (learnStep_ == 2 && note != spnDitNote->value()) {
+        // The dit lever again (or its bounce) is not the dah lever.
+        spnDahNote->setValue(note);
+        learnStep_ = 0;
+        lblLearn->setText(loadText_(4463).arg(spnDitNote->value()).arg(note));
+        listening_.reset();
+    }
 }
 
 QStringList TfrmKeyInput::serialPorts()

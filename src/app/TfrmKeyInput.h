@@ -8,10 +8,22 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
+class QLabel;
+class QPushButton;
 class QComboBox;
 class QSpinBox;
+
+/// The notes the MIDI adapters send while the dialog learns which note each
+/// lever is: `start` begins listening and hands every note that goes on to
+/// `onNote` on the GUI thread; false with a reason when there is no adapter.
+class MidiNoteSource {
+public:
+    virtual ~MidiNoteSource() = default;
+    virtual bool start(std::function<void(int note)> onNote, QString& reason) = 0;
+};
 
 class TfrmKeyInput : public QDialog {
     Q_OBJECT
@@ -40,9 +52,23 @@ public:
     QComboBox* cmbDitLine = nullptr;
     QComboBox* cmbDahLine = nullptr;
 
+    QPushButton* btnLearn = nullptr;
+    QLabel* lblLearn = nullptr;
+
     /// The serial ports of this machine, by their device paths.
     static QStringList serialPorts();
 
+    /// Where "Learn" listens; the program's own listens to the MIDI adapters.
+    using MidiNoteSourceFactory = std::function<std::unique_ptr<MidiNoteSource>()>;
+    void setMidiNoteSourceFactory(MidiNoteSourceFactory factory) { noteSources_ = std::move(factory); }
+
 private:
+    void learn();
+    void noteHeard(int note);
+
     KeyInputSettings settings_;
+    std::function<QString(uint16_t)> loadText_;
+    MidiNoteSourceFactory noteSources_;
+    std::unique_ptr<MidiNoteSource> listening_;
+    int learnStep_ = 0;   // 1: waiting for the dit lever's note, 2: for the dah lever's
 };

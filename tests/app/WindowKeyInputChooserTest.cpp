@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -305,6 +306,54 @@ TEST_F(ChooserTest, TheDialogMakesTheKeyboardAndTheMouseAPaddleWithItsKeyerMode)
                                window->LoadText(4445), window->LoadText(4454))));
     window->keyInputs().apply(KeyInputSettings{});
     EXPECT_FALSE(window->keyInputs().keyboard().paddle());
+}
+
+// A MIDI adapter that plays the notes the test gives it.
+class ScriptedNotes final : public MidiNoteSource {
+public:
+    explicit ScriptedNotes(std::function<void(int)>* play, bool present) : play_(play), present_(present) {}
+    bool start(std::function<void(int)> onNote, QString& reason) override
+    {
+        if (!present_) {
+            reason = u"no MIDI input port found"_s;
+            return false;
+        }
+        *play_ = std::move(onNote);
+        return true;
+    }
+
+private:
+    std::function<void(int)>* play_;
+    bool present_;
+};
+
+TEST(KeyInputDialog, LearnTakesTheFirstNoteForTheDitLeverAndTheNextOtherNoteForTheDah)
+{
+    auto text = [](uint16_t n) {
+        return n == 4463 ? u"dit %1, dah %2"_s : n == 4464 ? u"none: %1"_s : u"<%1>"_s.arg(n);
+    };
+    TfrmKeyInput dialog(KeyInputSettings{}, text, {});
+    std::function<void(int)> play;
+    bool present = false;
+    dialog.setMidiNoteSourceFactory([&] { return std::make_unique<ScriptedNotes>(&play, present); });
+    dialog.ckbPaddleAdapter->setChecked(true);
+
+    dialog.btnLearn->click();
+    EXPECT_EQ(dialog.lblLearn->text(), u"none: no MIDI input port found"_s);
+    present = true;
+    dialog.btnLearn->click();
+    ASSERT_TRUE(play);
+    EXPECT_EQ(dialog.lblLearn->text(), text(4461));
+    play(61);
+    EXPECT_EQ(dialog.lblLearn->text(), text(4462));
+    play(61);   // the dit lever again: still waiting for the dah lever
+    play(63);
+    play(70);   // learnt already: nothing
+    EXPECT_EQ(dialog.spnDitNote->value(), 61);
+    EXPECT_EQ(dialog.spnDahNote->value(), 63);
+    EXPECT_EQ(dialog.lblLearn->text(), u"dit 61, dah 63"_s);
+    EXPECT_EQ(dialog.settings().midiDitNote, 61);
+    EXPECT_EQ(dialog.settings().midiDahNote, 63);
 }
 
 TEST(KeyInputSection, ReadsWhatItCanAndTakesTheDefaultForTheRest)

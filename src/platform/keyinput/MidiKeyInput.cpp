@@ -61,6 +61,8 @@ void MidiNoteKey::message(const unsigned char* data, size_t size)
         return;
     const TimeMs atMs = clock_();
     std::lock_guard lock(mutex_);
+    if (*on && listener_)
+        listener_(data[1]);
     if (ditNote_ >= 0) {
         const int note = data[1];
         const int lever = note == ditNote_ ? 0 : note == dahNote_ ? 1 : -1;

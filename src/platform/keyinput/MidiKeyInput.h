@@ -11,6 +11,7 @@
 #include "platform/keyinput/KeyInputDevice.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,6 +35,9 @@ public:
         ditNote_ = ditNote;
         dahNote_ = dahNote;
     }
+    /// Called with the number of every note that goes on (to learn which
+    /// note a lever sends), on RtMidi's thread. Before open.
+    void setNoteListener(std::function<void(int note)> listener) { listener_ = std::move(listener); }
 
     /// RtMidi's thread: one message from a port; an edge is stamped now.
     void message(const unsigned char* data, size_t size);
@@ -43,6 +47,7 @@ private:
     std::mutex mutex_;
     KeyInputReceiver* receiver_ = nullptr;
     int notesOn_ = 0;
+    std::function<void(int)> listener_;
     int ditNote_ = -1;   // -1: a straight key on every note
     int dahNote_ = -1;
     bool leverOn_[2] = {false, false};
@@ -61,6 +66,8 @@ public:
     /// As a paddle: the note of the dit and of the dah lever (a Vail adapter
     /// in pass-through sends C# and D of the lowest octave: 1 and 2).
     void setPaddleNotes(int ditNote, int dahNote) { key_.setPaddleNotes(ditNote, dahNote); }
+    /// Every note that goes on, by its number, on RtMidi's thread. Before open.
+    void setNoteListener(std::function<void(int note)> listener) { key_.setNoteListener(std::move(listener)); }
 
     /// What one MIDI message says about the key: true for a note on, false
     /// for a note off (or a note on with velocity 0), nothing for anything else.
