@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth imagemagick poppler-utils xdotool
   util-linux
   desktop-file-utils appstream man-db groff-base dpkg-dev binutils
+  at-spi2-core python3-pyatspi dbus
 )
 
 missing=()

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QRadioButton>
 
 namespace {
 
@@ -43,6 +44,37 @@ public:
     QVariant minimumStepSize() const override { return edit()->Increment(); }
 };
 
+// A radio button of the window's groups. They are grouped by a button group
+// instead of Qt's auto-exclusivity, which Qt would report as a check box.
+class AccessibleRadioButton : public QAccessibleWidget {
+public:
+    explicit AccessibleRadioButton(QRadioButton* w) : QAccessibleWidget(w, QAccessible::RadioButton) {}
+
+    QRadioButton* radio() const { return static_cast<QRadioButton*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && radio()->accessibleName().isEmpty())
+            return spokenText(radio()->text());
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = radio()->isChecked();
+        return s;
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            radio()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
 // The key picture: a button held down while the key is.
 class AccessibleKeyPicture : public QAccessibleWidget {
 public:
@@ -76,6 +108,8 @@ QAccessibleInterface* controlsFactory(const QString& className, QObject* object)
         return nullptr;
     if (className == QLatin1String("TSpinSliderEdit"))
         return new AccessibleSpinSlider(static_cast<TSpinSliderEdit*>(object));
+    if (className == QLatin1String("QRadioButton"))
+        return new AccessibleRadioButton(static_cast<QRadioButton*>(object));
     if (className == QLatin1String("TKeyPicture"))
         return new AccessibleKeyPicture(static_cast<TKeyPicture*>(object));
     if (className == QLatin1String("ProgressView") || object->objectName() == QLatin1String("pbxOszi"))

@@ -155,6 +155,18 @@ TEST_F(AccessibilityTest, TheProgramsOwnControlsSayWhatTheyAreAndWhatTheyShow)
     tone->valueInterface()->setCurrentValue(900);
     EXPECT_EQ(window->spnTon->Value(), 900);
 
+    // The radio buttons, grouped by the window rather than by Qt, are radio
+    // buttons all the same, and a screen reader can select one.
+    QAccessibleInterface* lessons = QAccessible::queryAccessibleInterface(window->rbtLektBis);
+    EXPECT_EQ(lessons->role(), QAccessible::RadioButton);
+    EXPECT_EQ(lessons->text(QAccessible::Name), QStringLiteral("Up to lesson ==>"));
+    window->rbtAlle->setChecked(true);
+    EXPECT_FALSE(lessons->state().checked);
+    lessons->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(window->rbtLektBis->isChecked());
+    EXPECT_FALSE(window->rbtAlle->isChecked());
+    EXPECT_TRUE(lessons->state().checked);
+
     // The key picture is a button that is pressed while the tone sounds.
     QAccessibleInterface* key = QAccessible::queryAccessibleInterface(window->Image1);
     EXPECT_EQ(key->role(), QAccessible::Button);
