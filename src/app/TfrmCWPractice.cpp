@@ -383,7 +383,10 @@ void TfrmCW::btnStartClick()
             btnOpenClick();
             return;
         }
-        if (!QFileInfo::exists(practiceFileName))
+        // A file that is not there, or is no regular file: nothing is keyed.
+        // A FIFO would hold the window in its open until some program
+        // wrote to it.
+        if (!QFileInfo(practiceFileName).isFile())
             return;
         file = openPracticeFile ? openPracticeFile(practiceFileName) : PracticeFile::open(practiceFileName);
         if (!file)

@@ -6,6 +6,7 @@
 
 #include "app/PanelWidgets.h"
 #include "controls/TSpinSliderEdit.h"
+#include "support/Files.h"
 #include "support/KeyedText.h"
 
 #include "app/TfrmDlg.h"
@@ -24,6 +25,7 @@
 #include "practice/HeadlessPractice.h"
 
 #include <functional>
+#include <sys/stat.h>
 #include <sstream>
 
 namespace {
@@ -404,6 +406,23 @@ TEST_F(WindowPracticeRunTest, PlainTextAndFileRunsFromTheWindow)
     // none (the empty editor, the missing file).
     EXPECT_EQ(window->checkLog.text(), "der hund. \r\n\r\n\r\n\r\n\r\n\r\nab cd");
     EXPECT_TRUE(window->fileRunStarted);
+}
+
+TEST_F(WindowPracticeRunTest, AFifoAsTheFileIsNotWaitedForAndKeysNothing)
+{
+    // Nobody may ever write to it: Start must not wait for that.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    window->practiceFileName = path;
+    window->rbtDatei->setChecked(true);
+    bus.writes.clear();
+    FifoWatchdog watchdog(path, FifoWatchdog::Program::Reads);
+    pressStart();
+    EXPECT_FALSE(watchdog.stuck()) << "Start waited for a program to write to the FIFO";
+    EXPECT_TRUE(bus.speakerEdges().empty());
+    EXPECT_EQ(window->runState, RunState::Idle);
+    EXPECT_TRUE(window->btnStart->isEnabled());
 }
 
 TEST_F(WindowPracticeRunTest, AFileThatCannotBeReadToItsEndEndsTheRunAndSaysSo)
