@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 
 namespace {
@@ -80,6 +81,9 @@ void TfrmCW::applyAccessibleNames(const TextLoader& load)
         if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
             combo->lineEdit()->setAccessibleName(name);
     }
+    // The card's address button shows only the number, which the label
+    // before it explains.
+    btnSBAdr->setAccessibleDescription(captionOf(lblSBAdr));
     spfOszi->setAccessibleDescription(text(kScopeArrowsText + kHint));
     Image1->setAccessibleDescription(text(kKeyPictureText + kHint));
     describeOscillogram();

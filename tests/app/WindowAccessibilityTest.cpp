@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyleFactory>
 #include <QTabBar>
@@ -134,6 +135,8 @@ TEST_F(AccessibilityTest, NamesAndDescriptionsFollowTheLanguageSwitch)
         EXPECT_EQ(name(window->spfOszi), QString::fromUtf8(c.arrows));
         EXPECT_EQ(QAccessible::queryAccessibleInterface(window->spnTon)->text(QAccessible::Description),
                   QString::fromUtf8(c.toneHint));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(window->btnSBAdr)->text(QAccessible::Description),
+                  c.english ? QStringLiteral("Address: $") : QStringLiteral("Adresse: $"));
         // A field named by the box around it.
         EXPECT_EQ(name(window->cmbBu->lineEdit()), window->gpbZVBu->title().trimmed());
     }
