@@ -40,6 +40,9 @@ void RunRecorder::submit(const ChipWrite& write)
         bank.written[bank.address] = true;
         break;
     }
+    case ChipPort::RenderFmCore:
+        fmCore_ = write.value;
+        break;
     }
 }
 
@@ -47,6 +50,9 @@ std::vector<ChipWrite> RunRecorder::stateWrites(TimeMs atMs) const
 {
     std::vector<ChipWrite> out;
     auto put = [&](ChipPort port, uint8_t value) { out.push_back({atMs, port, value, false}); };
+    // The run is rendered again by the emulator it was heard with.
+    if (fmCore_)
+        put(ChipPort::RenderFmCore, *fmCore_);
     if (pitControl_) {
         put(ChipPort::PitControl, *pitControl_);
         for (uint8_t b : pitCountSinceControl_)

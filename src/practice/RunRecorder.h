@@ -60,6 +60,7 @@ private:
     std::optional<uint8_t> pitControl_;
     std::vector<uint8_t> pitCountSinceControl_;
     std::optional<uint8_t> speakerGate_;
+    std::optional<uint8_t> fmCore_;
     struct OplBank {
         uint8_t address = 0;
         bool addressWritten = false;

@@ -35,10 +35,11 @@ public:
     Frames horizon(int frames) const { return cursor_ + Frames(frames) + kLookahead; }
 
     /// The earliest frame at which a write to `port` scheduled now is still
-    /// placed exactly (the speaker needs less look-ahead than the FM chip).
+    /// placed exactly: half a band-limited step ahead on the speaker, and on
+    /// the FM chip wherever the chip has got to (the resampler's delay ahead).
     Frames earliest(ChipPort port) const
     {
-        return cursor_ + (isSpeakerPort(port) ? Frames(SpeakerVoice::kStepHalfWidth) : kLookahead);
+        return isSpeakerPort(port) ? cursor_ + Frames(SpeakerVoice::kStepHalfWidth) : fm_.firstExactFrame(cursor_);
     }
 
     static bool isSpeakerPort(ChipPort port)

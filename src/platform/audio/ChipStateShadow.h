@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class ChipStateShadow {
 public:
@@ -31,6 +32,7 @@ public:
             lowNext_ = !lowNext_;
             break;
         case ChipPort::SpeakerGate: gate_ = w.value; break;
+        case ChipPort::RenderFmCore: fmCore_ = w.value; break;
         }
     }
 
@@ -38,6 +40,8 @@ public:
     void replay(SoundSink& sink, TimeMs nowMs) const
     {
         auto send = [&](ChipPort port, uint8_t value) { sink.submit(ChipWrite{nowMs, port, value, true}); };
+        if (fmCore_)
+            send(ChipPort::RenderFmCore, *fmCore_);
         for (int set = 0; set < 2; ++set)
             for (int reg = 0; reg < 256; ++reg)
                 if (written_[size_t(set)][size_t(reg)]) {
@@ -68,4 +72,5 @@ private:
     bool lowNext_ = true;
     bool havePitControl_ = false;
     uint8_t gate_ = 0;
+    std::optional<uint8_t> fmCore_;
 };

@@ -17,7 +17,12 @@ enum class ChipPort : uint8_t {
     OplData,        ///< FM register data, first register set
     OplAddress2,    ///< FM register select, second register set
     OplData2,       ///< FM register data, second register set
+    /// Not a port but a setting of the renderer: which emulator plays the FM
+    /// chip (the value is an FmCore). It travels with the writes, so that it
+    /// takes effect at its place in the stream, live and offline alike.
+    RenderFmCore,
 };
+
 
 struct ChipWrite {
     TimeMs stampMs = 0;   ///< nominal time of the tick (or event) that wrote it

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/PortBus.h"
 #include "platform/audio/ChipWrite.h"
+#include "platform/audio/FmChip.h"
 
 #include <atomic>
 #include <cstdint>
@@ -43,6 +44,10 @@ public:
     /// that keyed practice text is played with.
     void setImmediateWrites(bool on) { immediateWrites_ = on; }
     bool immediateWrites() const { return immediateWrites_; }
+
+    /// Which emulator plays the FM chip from now on (a setting of the
+    /// renderer, sent along with the writes).
+    void selectFmCore(FmCore core) { send(ChipPort::RenderFmCore, uint8_t(core)); }
 
     /// The base port named by the A field of a "BLASTER" value such as
     /// "A220 I5 D1 T4", read as the program reads it (BlasterVariable.h);

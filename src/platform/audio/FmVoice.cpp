@@ -1,8 +1,5 @@
 #include "platform/audio/FmVoice.h"
 
-extern "C" {
-#include <adplug/nukedopl.h>
-}
 #include <soxr.h>
 
 #include <algorithm>
@@ -38,12 +35,11 @@ int64_t frameOfChipSample(int64_t sample)
 
 } // namespace
 
-FmVoice::FmVoice(size_t queueCapacity)
-    : queue_(queueCapacity), chip_(std::make_unique<_opl3_chip>()), chipBuf_(kChunk),
+FmVoice::FmVoice(size_t queueCapacity, FmCore core)
+    : queue_(queueCapacity), chips_{makeFmChip(FmCore::Woody), makeFmChip(FmCore::Nuked)},
+      chip_(chips_[size_t(core)].get()), core_(core), chipOut_(kChunk), chipBuf_(kChunk),
       resampled_(kChunk * 2 + 512), ready_(kReadyCapacity)
 {
-    OPL3_Reset(chip_.get(), kChipRateHz);
-
     // Low latency matters more here than the last bit of stop band: the
     // 16-bit quality with small transform blocks keeps the chip only a few
     // milliseconds ahead of the output.
@@ -81,6 +77,43 @@ void FmVoice::noteKey(uint16_t reg, uint8_t value)
         keyedChannels_ &= ~(1u << channel);
 }
 
+void FmVoice::writeRegister(uint16_t reg, uint8_t value)
+{
+    chip_->write(reg, value);
+    registers_[reg & 0x1FF] = value;
+    written_[reg & 0x1FF] = true;
+    noteKey(reg, value);
+}
+
+void FmVoice::selectCore(FmCore core)
+{
+    if (core == core_ || size_t(core) >= chips_.size())
+        return;
+    core_ = core;
+    chip_ = chips_[size_t(core)].get();
+    chip_->reset();
+    // The second set's mode register first, as it decides what the others
+    // mean; then every register in ascending order (a keyed channel starts
+    // its note afresh).
+    if (written_[0x105])
+        chip_->write(0x105, registers_[0x105]);
+    for (uint16_t reg = 0; reg < 512; ++reg)
+        if (written_[reg] && reg != 0x105)
+            chip_->write(reg, registers_[reg]);
+}
+
+Frames FmVoice::firstExactFrame(Frames cursor) const
+{
+    int64_t chipAt = chipPos_;
+    if (asleep_)
+        chipAt = sleepChipPos_ + sleptFrames_ * 4143 / 4000;   // where wake() will put it
+    // The first frame whose chip sample (chipSampleOf) is not behind the chip.
+    int64_t frame = (chipAt * kOutputRateHz + kChipRateHz - 1) / kChipRateHz;
+    while (chipSampleOf(Frames(frame)) < chipAt)
+        ++frame;
+    return std::clamp(Frames(frame), cursor, cursor + Frames(kLookaheadFrames));
+}
+
 void FmVoice::applyDue(WriteTimingStats& stats)
 {
     while (!queue_.empty()) {
@@ -93,15 +126,16 @@ void FmVoice::applyDue(WriteTimingStats& stats)
             address_[0] = w.value;
             break;
         case ChipPort::OplData:
-            OPL3_WriteReg(chip_.get(), address_[0], w.value);
-            noteKey(address_[0], w.value);
+            writeRegister(address_[0], w.value);
             break;
         case ChipPort::OplAddress2:
             address_[1] = uint16_t(0x100 | w.value);
             break;
         case ChipPort::OplData2:
-            OPL3_WriteReg(chip_.get(), address_[1], w.value);
-            noteKey(address_[1], w.value);
+            writeRegister(address_[1], w.value);
+            break;
+        case ChipPort::RenderFmCore:
+            selectCore(FmCore(w.value));
             break;
         default:
             break;
@@ -121,13 +155,13 @@ void FmVoice::generateChunk(int chipSamples)
         std::fill(chipBuf_.begin(), chipBuf_.begin() + chipSamples, 0.0f);
         silentRun_ += chipSamples;
     } else {
-        int16_t frame[2];
+        chip_->generate(chipOut_.data(), chipSamples);
         for (int i = 0; i < chipSamples; ++i) {
-            OPL3_Generate(chip_.get(), frame);
-            chipBuf_[size_t(i)] = float(frame[0]) * kGain;   // both sides carry the voice
-            // A silent chip still toggles between 0 and -1 (its negative half
-            // is the one's complement of the level): below -78 dBFS.
-            if (std::abs(frame[0]) <= 1 && std::abs(frame[1]) <= 1)
+            const int16_t sample = chipOut_[size_t(i)];
+            chipBuf_[size_t(i)] = float(sample) * kGain;
+            // A silent chip may still toggle between 0 and -1 (Nuked's
+            // negative half is the one's complement of the level): below -78 dBFS.
+            if (std::abs(sample) <= 1)
                 ++silentRun_;
             else
                 silentRun_ = 0;

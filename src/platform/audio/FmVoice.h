@@ -1,23 +1,26 @@
 #pragma once
-// The FM synthesiser: the OPL3 chip of AdPlug's Nuked emulator, run at its own
-// 49716 Hz and brought to the output rate by libsoxr.
+// The FM synthesiser: an OPL3 chip of AdPlug's emulators (FmChip.h), run at
+// its own 49716 Hz and brought to the output rate by libsoxr.
 //
-// The chip is driven through its C core, one register write at the chip
-// sample where it is due: no write queue of the emulator's own, no truncated
-// resampling ratio. The resampler is aligned (output frame k is chip time
+// The chip is driven directly, one register write at the chip sample where it
+// is due: no write queue of the emulator's own, no truncated resampling
+// ratio. Which emulator plays is a renderer setting that travels with the
+// writes (ChipPort::RenderFmCore); a change takes effect at its own sample,
+// the new emulator taking over every register the old one was given. The resampler is aligned (output frame k is chip time
 // k / 48000 s), so a key-on due at frame F is heard from frame F on.
 //
 // Rendering thread only (construction and destruction on any one thread).
 
 #include "platform/audio/AudioFrames.h"
 #include "platform/audio/BoundedFifo.h"
+#include "platform/audio/FmChip.h"
 #include "platform/audio/WriteTiming.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-struct _opl3_chip;
 struct soxr;
 
 class FmVoice {
@@ -35,7 +38,7 @@ public:
     /// filter holds nothing but zeros.
     static constexpr int64_t kSleepAfterSamples = 2048;
 
-    explicit FmVoice(size_t queueCapacity = 8192);
+    explicit FmVoice(size_t queueCapacity = 8192, FmCore core = FmCore::Woody);
     ~FmVoice();
     FmVoice(const FmVoice&) = delete;
     FmVoice& operator=(const FmVoice&) = delete;
@@ -54,6 +57,16 @@ public:
     /// state as it was.
     bool resting() const { return !keyed() && silentRun_ >= kRestAfterSamples; }
 
+    /// The emulator that plays, as of the writes applied so far.
+    FmCore core() const { return core_; }
+
+    /// The first frame at which a write scheduled now is still applied at
+    /// its own chip sample: the chip runs ahead of the output by the
+    /// resampler's delay and what is already resampled. Immediate writes
+    /// (the sidetone) are placed there, so they are heard as soon as the
+    /// chip can play them. Never beyond kLookaheadFrames from `cursor`.
+    Frames firstExactFrame(Frames cursor) const;
+
     /// Chip samples actually generated (for the figures of the benchmarks).
     int64_t samplesGenerated() const { return generated_; }
     /// Neither the chip nor the resampler runs: the output is silence.
@@ -66,9 +79,17 @@ private:
     /// Resamples the first `chipSamples` samples of chipBuf_ into ready_.
     void resample(int chipSamples);
     void wake();
+    void writeRegister(uint16_t reg, uint8_t value);
+    void selectCore(FmCore core);
 
     BoundedFifo<ScheduledWrite> queue_;
-    std::unique_ptr<_opl3_chip> chip_;
+    // Both emulators exist from the start, so switching allocates nothing.
+    std::array<std::unique_ptr<FmChip>, 2> chips_;
+    FmChip* chip_ = nullptr;
+    FmCore core_ = FmCore::Woody;
+    // Every register as written, for the emulator that takes over.
+    std::array<uint8_t, 512> registers_{};
+    std::array<bool, 512> written_{};
     soxr* resampler_ = nullptr;
     uint16_t address_[2] = {0, 0x100};
     uint32_t keyedChannels_ = 0;   // bit per channel (0..8 first set, 9..17 second)
@@ -87,6 +108,7 @@ private:
     int64_t outPos_ = 0;         // frames handed out
 
     int64_t chipPos_ = 0;        // chip samples generated
+    std::vector<int16_t> chipOut_;
     std::vector<float> chipBuf_;
     std::vector<float> resampled_;
     std::vector<float> ready_;   // resampled frames not yet handed out (a ring)
