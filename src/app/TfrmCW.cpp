@@ -6,6 +6,7 @@
 #include "app/KeyPicture.h"
 #include "app/PanelWidgets.h"
 #include "controls/TSpinSliderEdit.h"
+#include "platform/audio/EmulatedPc.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,6 +68,14 @@ TfrmCW::~TfrmCW()
         child->disconnect(this);
     delete pnlGesamt;
     pnlGesamt = nullptr;
+}
+
+void TfrmCW::applyRendererSettings(const RendererSettings& settings)
+{
+    rendererSettings_ = settings;
+    // Tests may run the window on a bus of their own, without sound.
+    if (auto* pc = dynamic_cast<EmulatedPc*>(&bus_))
+        pc->selectFmCore(settings.fmCore);
 }
 
 void TfrmCW::setTag(QWidget* control, uint16_t tag, TextKind kind)

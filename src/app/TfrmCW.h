@@ -19,6 +19,7 @@
 #include "app/TickErrorDisplay.h"
 #include "app/TfrmCwSplash.h"
 #include "platform/PortBus.h"
+#include "platform/audio/RendererSettings.h"
 #include "platform/TimerService.h"
 
 #include <QWidget>
@@ -137,6 +138,10 @@ public:
     /// Switches the sound's immediate writes for the sidetone of send mode
     /// (the program sets it to the emulated PC's; tests may watch it).
     std::function<void(bool on)> immediateSoundWrites;
+    /// The sound renderer's settings (section "Klang"), sent to the emulated
+    /// PC's sound at once and written back at a saving exit.
+    void applyRendererSettings(const RendererSettings& settings);
+    const RendererSettings& rendererSettings() const { return rendererSettings_; }
 
     /// Every control with a Tag, in creation order.
     const std::vector<TaggedControl>& taggedControls() const { return tagged_; }
@@ -742,6 +747,7 @@ private:
     TimerService& timers_;
     MorseEngine engine_;
     PortBus& bus_;
+    RendererSettings rendererSettings_;
     KeyInputs* keyInputs_ = nullptr;   // a child of the window
     std::unique_ptr<RunDisplay> runDisplay_;
     std::unique_ptr<RunBookkeeping> bookkeeping_;

@@ -304,10 +304,12 @@ void TfrmCWSettings::readAddedSections(const IniFile& ini)
 {
     w_.readCopySettings(ini);
     w_.readKeyInputSection(ini);
+    w_.applyRendererSettings(readRendererSettings(ini));
 }
 
 void TfrmCWSettings::writeAddedSections(IniFile& ini) const
 {
     w_.writeCopySettings(ini);
+    writeRendererSettings(ini, w_.rendererSettings());
     w_.writeKeyInputSection(ini);
 }

@@ -12,6 +12,7 @@
 #include "platform/VirtualTimerService.h"
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/OfflineSoundSink.h"
+#include "platform/audio/RendererSettings.h"
 #include "platform/audio/WavStreamWriter.h"
 #include "practice/HeadlessPractice.h"
 #include "practice/PracticeFile.h"
@@ -194,6 +195,7 @@ struct FileSettings {
     int16_t variationInterval = 60;
     /// The course, its cells as the settings file holds them.
     LessonTable lessons;
+    RendererSettings renderer;
 };
 
 FileSettings readSettingsFile(const IniFile& ini)
@@ -282,6 +284,7 @@ FileSettings readSettingsFile(const IniFile& ini)
     s.sound.release = n(prefs, u"Release", 4, 0, 15);
     s.sound.volume = n(prefs, u"Lautstärke", 15, 0, 15);
     s.sound.timbre = n(prefs, u"Ton", 1, 1, 4);
+    s.renderer = readRendererSettings(ini);
     return s;
 }
 
@@ -392,6 +395,7 @@ int RunPracticeRender(const std::vector<std::string>& args)
         s.filter = false;
         s.umlautsOwnCodes = true;
     }
+    if (r.fmCore) s.renderer.fmCore = *r.fmCore;
     if (p.mode) s.mode = *p.mode;
     if (p.seconds) s.seconds = *p.seconds;
     if (p.share) s.share = *p.share;
@@ -428,6 +432,7 @@ int RunPracticeRender(const std::vector<std::string>& args)
     VirtualTimerService timers;
     OfflineSoundSink sound(timers.nowMs());
     EmulatedPc pc(timers, sound, EmulatedPc::kDefaultCardBase);
+    pc.selectFmCore(s.renderer.fmCore);
     HeadlessPractice practice(timers, pc);
     practice.speedBpm = s.speedBpm;
     practice.rhythm = s.rhythm;

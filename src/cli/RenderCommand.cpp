@@ -51,6 +51,8 @@ KeyedSpan keyText(VirtualTimerService& timers, SoundSink& sink, const std::strin
     // As at the program's start: the synthesiser on the card's base, reset,
     // detected and loaded.
     const TimeMs origin = timers.nowMs();
+    if (o.fmCore)
+        pc.selectFmCore(*o.fmCore);
     engine.tone.settleCardAddress({});
     engine.tone.InitSynth();
     engine.tone.ComputeFmFrequency(o.sound.toneHz);

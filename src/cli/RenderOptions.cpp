@@ -87,6 +87,13 @@ ParsedRender ParseRenderOptions(const std::vector<std::string>& args)
         } else if (a == "--out") {
             if (auto v = value())
                 o.outPath = *v;
+        } else if (a == "--fm-core") {
+            if (auto v = value()) {
+                if (std::optional<FmCore> core = fmCoreFromName(*v))
+                    o.fmCore = *core;
+                else
+                    fail("--fm-core takes woody or nuked, not \"" + *v + "\"");
+            }
         } else if (a == "--farnsworth") {
             farnsworthGiven = true;
             if (auto v = value()) {
@@ -168,6 +175,8 @@ Sound:
   --attack N           FM attack 0..15, 0 fastest (default 4)
   --release N          FM release 0..15, 0 fastest (default 4)
   --volume N           FM volume 0..15, 15 loudest (default 15)
+  --fm-core woody|nuked  the emulator of the FM chip: Woody's (default, fast)
+                       or Nuked's (cycle-exact, about thirty times dearer)
 
   --out FILE           the WAV file to write
   --help               this text

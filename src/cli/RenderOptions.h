@@ -3,6 +3,7 @@
 
 #include "engine/ElementTiming.h"
 #include "engine/ToneOutput.h"
+#include "platform/audio/FmChip.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,7 @@ struct RenderOptions {
     int16_t speedBpm = 200;                ///< --bpm, or --wpm × 5
     RhythmSettings rhythm;                 ///< --ratio, --dash, --char-space, --word-space, --farnsworth
     ToneSettings sound{false, 666, 4, 4, 15, 1};   ///< --tone, --fm, --timbre, --attack, --release, --volume
+    std::optional<FmCore> fmCore;          ///< --fm-core (the renderer's default when not given)
     bool startSignal = false;              ///< --start-signal
     bool endSign = false;                  ///< --end-sign
 };

@@ -9,7 +9,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 "$CLI" --help > "$DIR/help" || fail "--help exits non-zero"
 for opt in --text --text-file --out --bpm --wpm --tone --ratio --dash --char-space \
-           --word-space --farnsworth --fm --timbre --attack --release --volume \
+           --word-space --farnsworth --fm --timbre --attack --release --volume --fm-core \
            --start-signal --end-sign; do
   grep -q -- "$opt" "$DIR/help" || fail "--help does not document $opt"
 done
@@ -25,6 +25,15 @@ printf 'cq de dl\nk\n' > "$DIR/text.txt"
 "$CLI" render --text-file "$DIR/text.txt" --fm --timbre 3 --attack 2 --release 2 --volume 12 \
   --wpm 20 --tone 800 --out "$DIR/fm.wav" || fail "an FM render from a file failed"
 [ -s "$DIR/fm.wav" ] || fail "no FM output"
+# Woody's emulator is the default; Nuked's plays the same keying, sample for
+# sample as long, with its own rounding.
+for core in woody nuked; do
+  "$CLI" render --text-file "$DIR/text.txt" --fm --timbre 3 --attack 2 --release 2 --volume 12 \
+    --wpm 20 --tone 800 --fm-core "$core" --out "$DIR/fm-$core.wav" || fail "an FM render on $core failed"
+done
+cmp -s "$DIR/fm.wav" "$DIR/fm-woody.wav" || fail "--fm-core woody is not the default"
+[ "$(stat -c %s "$DIR/fm-nuked.wav")" = "$(stat -c %s "$DIR/fm.wav")" ] || fail "--fm-core nuked changed the length"
+cmp -s "$DIR/fm.wav" "$DIR/fm-nuked.wav" && fail "--fm-core nuked rendered with the default emulator"
 
 bad() {
   local name="$1"; shift
@@ -44,6 +53,7 @@ bad "speed too high" --text x --bpm 601 --out "$DIR/bad.wav"
 bad "speed twice" --text x --bpm 100 --wpm 20 --out "$DIR/bad.wav"
 bad "tone too high" --text x --tone 6601 --out "$DIR/bad.wav"
 bad "timbre 5" --text x --fm --timbre 5 --out "$DIR/bad.wav"
+bad "unknown FM core" --text x --fm --fm-core mame --out "$DIR/bad.wav"
 bad "not a number" --text x --volume loud --out "$DIR/bad.wav"
 bad "farnsworth maybe" --text x --farnsworth maybe --out "$DIR/bad.wav"
 bad "no text" --out "$DIR/bad.wav"

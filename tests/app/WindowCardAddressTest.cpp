@@ -126,4 +126,33 @@ TEST(CardAddress, ASaved380SurvivesSaveAndRestartAndIsTheAdLibWithPlus8)
     }
 }
 
+TEST(FmEmulatorSetting, TheSettingsFilesChoicePlaysAndIsSavedBack)
+{
+    struct Case {
+        const char* file;
+        FmCore expected;
+    };
+    const Case cases[] = {
+        {"[Einstellungen]\r\nBlaster=1\r\n", FmCore::Woody},
+        {"[Klang]\r\nFM-Emulator=nuked\r\n", FmCore::Nuked},
+        {"[Klang]\r\nFM-Emulator= Nuked \r\n", FmCore::Nuked},
+        {"[Klang]\r\nFM-Emulator=woody\r\n", FmCore::Woody},
+        {"[Klang]\r\nFM-Emulator=mame\r\n", FmCore::Woody},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Quillbox.INI"_s);
+        ASSERT_TRUE(writeAll(path, c.file));
+        Program p({"HOME=/home/u"}, path);
+        EXPECT_GT(p.fmLoudnessOfAKeyedT(), 0.01) << c.file;
+        EXPECT_EQ(p.sound.renderer().fmCore(), c.expected) << c.file;
+
+        TfrmCWSettings settings(*p.window);
+        ASSERT_TRUE(saveSettings(path, settings, rememberBeforeFarewell(settings)));
+        EXPECT_EQ(IniFile::load(path).value(u"Klang", u"FM-Emulator"),
+                  QString::fromLatin1(fmCoreName(c.expected).data()))
+            << c.file;
+    }
+}
+
 } // namespace

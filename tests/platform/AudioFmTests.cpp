@@ -1,4 +1,5 @@
-// The FM voice as rendered: pitch, timbres, envelope and level.
+// The FM voice as rendered: pitch, timbres, envelope and level, on each of
+// the two emulators of the chip.
 
 #include "AudioAnalysis.h"
 
@@ -24,7 +25,11 @@ struct FmRig {
     OfflineSoundSink sink;
     EmulatedPc pc{clock, sink, kBase};
 
-    explicit FmRig(const FmVoiceSetup& setup = {}) { loadFmVoice(pc, kBase, setup); }
+    explicit FmRig(const FmVoiceSetup& setup = {}, FmCore core = FmCore::Woody)
+    {
+        pc.selectFmCore(core);
+        loadFmVoice(pc, kBase, setup);
+    }
 
     std::vector<float> tone(TimeMs onMs, TimeMs offMs, TimeMs untilMs)
     {
@@ -77,20 +82,22 @@ double harmonicCentroid(const std::vector<float>& x, size_t from, size_t length)
     return weighted / total;
 }
 
-TEST(FmVoice, Tone666SoundsAt66226Hz)
+class FmVoiceOnEachCore : public ::testing::TestWithParam<FmCore> {};
+
+TEST_P(FmVoiceOnEachCore, Tone666SoundsAt66226Hz)
 {
-    FmRig rig;
+    FmRig rig({}, GetParam());
     std::vector<float> x = rig.tone(100, 2100, 2200);
     double measured = zeroCrossingHz(x, 9600, 9600 + 86400);
     EXPECT_NEAR(measured / kFm666Hz, 1.0, 1e-4);
     EXPECT_NEAR(kFm666Hz, 662.26, 0.005);
 }
 
-TEST(FmVoice, KeyOnAndKeyOffAreHeardFromTheirFrame)
+TEST_P(FmVoiceOnEachCore, KeyOnAndKeyOffAreHeardFromTheirFrame)
 {
     // Fastest attack and release: the tone starts and ends within a few frames
     // of its register writes, whatever the resampler does in between.
-    FmRig rig;
+    FmRig rig({}, GetParam());
     std::vector<float> x = rig.tone(100, 350, 400);
     std::vector<float> env = envelope(x);
     float full = *std::max_element(env.begin(), env.end());
@@ -109,14 +116,14 @@ TEST(FmVoice, KeyOnAndKeyOffAreHeardFromTheirFrame)
     EXPECT_EQ(rig.sink.timing().maxLate(), Frames(0));
 }
 
-TEST(FmVoice, AfterALongSilenceTheRestingChipWakesOnTheFrame)
+TEST_P(FmVoiceOnEachCore, AfterALongSilenceTheRestingChipWakesOnTheFrame)
 {
     // While nothing sounds the chip and its resampler rest; the tone after the
     // silence must start on its frame and at its pitch, whatever chip time the
     // rest skipped (the silences differ by 7 ms: odd fractions of the
     // 4143 : 4000 period of the two rates).
     for (TimeMs silence = 2000; silence < 2000 + 11 * 7; silence += 7) {
-        FmRig rig;
+        FmRig rig({}, GetParam());
         rig.tone(100, 150, 300);
         const TimeMs on = 150 + silence;
         std::vector<float> x = rig.tone(on, on + 1000, on + 1100);
@@ -135,13 +142,13 @@ TEST(FmVoice, AfterALongSilenceTheRestingChipWakesOnTheFrame)
     }
 }
 
-TEST(FmVoice, TimbreOneIsAPureSineAndTheOthersAddEverMoreHarmonics)
+TEST_P(FmVoiceOnEachCore, TimbreOneIsAPureSineAndTheOthersAddEverMoreHarmonics)
 {
     double previous = 0.0;
     for (int t = 0; t < 4; ++t) {
         FmVoiceSetup setup;
         setup.modulatorLevel = kTimbre[t];
-        FmRig rig(setup);
+        FmRig rig(setup, GetParam());
         std::vector<float> x = rig.tone(0, 1200, 1200);
         const size_t from = 4800, length = 48000;
         double centroid = harmonicCentroid(x, from, length);
@@ -158,14 +165,14 @@ TEST(FmVoice, TimbreOneIsAPureSineAndTheOthersAddEverMoreHarmonics)
     }
 }
 
-TEST(FmVoice, AttackSettingSlowsTheRise)
+TEST_P(FmVoiceOnEachCore, AttackSettingSlowsTheRise)
 {
     // spnAttack 0, 6, 9, 11: attack rates 15, 9, 6, 4 in the high nibble.
     double previous = -1.0;
     for (int attack : {0, 6, 9, 11}) {
         FmVoiceSetup setup;
         setup.attackDecay = uint8_t((15 - attack) << 4);
-        FmRig rig(setup);
+        FmRig rig(setup, GetParam());
         std::vector<float> x = rig.tone(100, 3100, 3100);
         std::vector<float> env = envelope(x);
         float full = env[x.size() - 1];
@@ -176,13 +183,13 @@ TEST(FmVoice, AttackSettingSlowsTheRise)
     EXPECT_GT(previous, 20.0 * kFramesPerMs) << "a slow attack takes tens of milliseconds";
 }
 
-TEST(FmVoice, ReleaseSettingSlowsTheFall)
+TEST_P(FmVoiceOnEachCore, ReleaseSettingSlowsTheFall)
 {
     double previous = -1.0;
     for (int release : {0, 5, 8, 10}) {
         FmVoiceSetup setup;
         setup.sustainRelease = uint8_t(15 - release);
-        FmRig rig(setup);
+        FmRig rig(setup, GetParam());
         std::vector<float> x = rig.tone(100, 600, 4000);
         std::vector<float> env = envelope(x);
         float full = env[600 * kFramesPerMs - 1];
@@ -193,19 +200,19 @@ TEST(FmVoice, ReleaseSettingSlowsTheFall)
     EXPECT_GT(previous, 50.0 * kFramesPerMs);
 }
 
-TEST(FmVoice, RateZeroNeverRisesOrNeverFades)
+TEST_P(FmVoiceOnEachCore, RateZeroNeverRisesOrNeverFades)
 {
     {
         FmVoiceSetup setup;
         setup.attackDecay = 0x00;   // spnAttack 15
-        FmRig rig(setup);
+        FmRig rig(setup, GetParam());
         std::vector<float> x = rig.tone(100, 900, 1000);
         EXPECT_LT(rms(x, 0, x.size()), 1e-3);
     }
     {
         FmVoiceSetup setup;
         setup.sustainRelease = 0x00;   // spnRelease 15
-        FmRig rig(setup);
+        FmRig rig(setup, GetParam());
         std::vector<float> x = rig.tone(100, 500, 1500);
         double keyed = rms(x, 300 * kFramesPerMs, 500 * kFramesPerMs);
         double after = rms(x, 1300 * kFramesPerMs, 1500 * kFramesPerMs);
@@ -213,39 +220,84 @@ TEST(FmVoice, RateZeroNeverRisesOrNeverFades)
     }
 }
 
-double keyedLevelDb(uint8_t modulatorLevel, uint8_t carrierLevel)
+double keyedLevelDb(FmCore core, uint8_t modulatorLevel, uint8_t carrierLevel)
 {
     FmVoiceSetup setup;
     setup.modulatorLevel = modulatorLevel;
     setup.carrierLevel = carrierLevel;
-    FmRig rig(setup);
+    FmRig rig(setup, core);
     std::vector<float> x = rig.tone(0, 600, 600);
     return dB(rms(x, 4800, 4800 + 19200));
 }
 
-TEST(FmVoice, FourCarrierLevelStepsAreThreeDecibelsInEveryTimbre)
+TEST_P(FmVoiceOnEachCore, FourCarrierLevelStepsAreThreeDecibelsInEveryTimbre)
 {
     // Each volume step moves the carrier level by 4 (0.75 dB each); the
     // waveform of a timbre stays the same, only its level moves.
     for (int t = 0; t < 4; ++t) {
-        double louder = keyedLevelDb(kTimbre[t], 0);
+        double louder = keyedLevelDb(GetParam(), kTimbre[t], 0);
         for (int level = 4; level <= 60; level += 4) {
-            double softer = keyedLevelDb(kTimbre[t], uint8_t(level));
+            double softer = keyedLevelDb(GetParam(), kTimbre[t], uint8_t(level));
             EXPECT_NEAR(louder - softer, 3.0, 0.15) << "timbre " << t + 1 << ", carrier level " << level;
             louder = softer;
         }
     }
 }
 
-TEST(FmVoice, FullLevelPeaksNearHalfScale)
+TEST_P(FmVoiceOnEachCore, FullLevelPeaksNearHalfScale)
 {
-    FmRig rig;
+    FmRig rig({}, GetParam());
     std::vector<float> x = rig.tone(0, 500, 500);
     float peak = 0.0f;
     for (float v : x)
         peak = std::max(peak, std::fabs(v));
     EXPECT_GT(peak, 0.35f);
     EXPECT_LT(peak, 0.7f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cores, FmVoiceOnEachCore, ::testing::Values(FmCore::Woody, FmCore::Nuked),
+                         [](const auto& info) { return std::string(fmCoreName(info.param)); });
+
+TEST(FmCores, TheDefaultCoreGivesNukedsToneTimbreByTimbre)
+{
+    // The same writes: the level within a quarter decibel and every harmonic
+    // that matters (above -30 dB) within one decibel.
+    for (int t = 0; t < 4; ++t) {
+        FmVoiceSetup setup;
+        setup.modulatorLevel = kTimbre[t];
+        std::vector<float> x[2];
+        for (FmCore core : {FmCore::Woody, FmCore::Nuked}) {
+            FmRig rig(setup, core);
+            x[size_t(core)] = rig.tone(0, 1200, 1200);
+        }
+        const size_t from = 4800, length = 48000;
+        EXPECT_NEAR(dB(rms(x[0], from, from + length) / rms(x[1], from, from + length)), 0.0, 0.25)
+            << "timbre " << t + 1;
+        const double reference = magnitudeAt(x[1], from, length, kFm666Hz);
+        for (int k = 1; k <= 12; ++k) {
+            const double nuked = dB(magnitudeAt(x[1], from, length, k * kFm666Hz) / reference);
+            const double woody = dB(magnitudeAt(x[0], from, length, k * kFm666Hz) / reference);
+            if (nuked > -30.0) {
+                EXPECT_NEAR(woody, nuked, 1.0) << "timbre " << t + 1 << ", harmonic " << k;
+            }
+        }
+    }
+}
+
+TEST(FmCores, ASwitchedCoreTakesOverEveryRegister)
+{
+    // The voice loaded into the default core, then the core switched: the
+    // tone is the one of a voice loaded into Nuked's core from the start.
+    FmRig switched;
+    switched.pc.selectFmCore(FmCore::Nuked);
+    FmRig direct({}, FmCore::Nuked);
+    std::vector<float> a = switched.tone(100, 400, 500);
+    std::vector<float> b = direct.tone(100, 400, 500);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_GT(rms(a, 4800 + 960, 4800 + 9600), 0.1);
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ(a[i], b[i]) << "frame " << i;
+    EXPECT_EQ(switched.sink.renderer().fmCore(), FmCore::Nuked);
 }
 
 TEST(FmVoice, AnyFirstSetPortDrivesTheSameChip)

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <numeric>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -251,6 +253,65 @@ TEST(RealtimeAudio, ImmediateWritesArePlayedAtOnceWhateverTheirStamp)
         << "in the very next buffer, not 40 ms later";
     EXPECT_EQ(core.lateWrites(), 0u);
     EXPECT_EQ(core.delayMs(), 0.0) << "immediate writes move no timeline";
+}
+
+// Send mode's sidetone on a device with 256-frame periods: from each key
+// edge, at seeded moments between the callbacks, to the first sound the
+// device is handed (its own output delay is the same for both and not
+// counted). The FM chip runs ahead of the output by its resampler, so its
+// key-on is placed where the chip has got to rather than a whole look-ahead on.
+std::vector<double> sidetoneLatenciesMs(bool fm)
+{
+    constexpr int kPeriod = 256;
+    RealtimeAudio core(RealtimeAudio::minLatencyFor(double(kPeriod) / kFramesPerMs));
+    ManualClock clock;
+    EmulatedPc pc(clock, core);
+    if (fm)
+        loadFmVoice(pc, EmulatedPc::kDefaultCardBase, FmVoiceSetup{});
+    pc.setImmediateWrites(true);
+    SimulatedDevice device(core, kPeriod);
+    std::mt19937 rng(18);
+    std::uniform_real_distribution<double> within(0.0, double(kPeriod) / kFramesPerMs);
+    std::vector<double> latencies;
+    double edgeMs = 1500.0;
+    for (int press = 0; press < 40; ++press) {
+        edgeMs += 200.0 + within(rng);
+        device.runUntil(edgeMs);
+        const size_t from = device.heard.size();
+        clock.now = TimeMs(std::ceil(edgeMs));
+        if (fm)
+            fmKeyOn(pc, EmulatedPc::kDefaultCardBase);
+        else
+            speakerOn(pc, 1791);
+        device.runUntil(edgeMs + 30.0);
+        for (size_t f = from; f < device.heard.size(); ++f)
+            if (std::fabs(device.heard[f]) > 0.01f) {
+                latencies.push_back(device.startMs + double(f) * device.frameMs() - edgeMs);
+                break;
+            }
+        clock.now = TimeMs(std::ceil(edgeMs + 60.0));
+        if (fm)
+            fmKeyOff(pc, EmulatedPc::kDefaultCardBase);
+        else
+            speakerOff(pc);
+        edgeMs += 60.0;
+    }
+    return latencies;
+}
+
+TEST(RealtimeAudio, TheFmSidetoneSoundsWithin10MsAndNoLaterThanTheSpeakers)
+{
+    const std::vector<double> speaker = sidetoneLatenciesMs(false);
+    const std::vector<double> fm = sidetoneLatenciesMs(true);
+    ASSERT_EQ(speaker.size(), 40u);
+    ASSERT_EQ(fm.size(), 40u);
+    auto mean = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); };
+    for (size_t i = 0; i < fm.size(); ++i) {
+        EXPECT_LE(speaker[i], 10.0) << "speaker, press " << i;
+        EXPECT_LE(fm[i], 10.0) << "FM, press " << i;
+    }
+    EXPECT_LE(mean(fm), mean(speaker));
+    EXPECT_LE(*std::max_element(fm.begin(), fm.end()), *std::max_element(speaker.begin(), speaker.end()));
 }
 
 TEST(RealtimeAudio, AFullQueueDropsAndCountsInsteadOfWaiting)

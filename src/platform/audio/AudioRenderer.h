@@ -58,6 +58,9 @@ public:
     /// Chip samples the FM chip really generated: while nothing sounds it rests.
     int64_t fmSamplesGenerated() const { return fm_.samplesGenerated(); }
 
+    /// The emulator that plays the FM chip.
+    FmCore fmCore() const { return fm_.core(); }
+
     /// The frame the next render() starts at.
     Frames cursor() const { return cursor_; }
 

@@ -10,7 +10,8 @@
 namespace {
 
 constexpr int kChunk = 64;            // chip samples per resampler call
-constexpr size_t kReadyCapacity = 8192;
+constexpr size_t kReadyCapacity = 8192;   // a power of two
+constexpr size_t kReadyMask = kReadyCapacity - 1;
 
 // The resampler grows its internal buffers during its first few thousand
 // samples. It is run that far on silence at construction, so that the audio
@@ -40,12 +41,16 @@ FmVoice::FmVoice(size_t queueCapacity, FmCore core)
       chip_(chips_[size_t(core)].get()), core_(core), chipOut_(kChunk), chipBuf_(kChunk),
       resampled_(kChunk * 2 + 512), ready_(kReadyCapacity)
 {
-    // Low latency matters more here than the last bit of stop band: the
-    // 16-bit quality with small transform blocks keeps the chip only a few
-    // milliseconds ahead of the output.
+    // Latency matters more here than the last bit of stop band. The quick
+    // (cubic) recipe works sample by sample, so the chip runs at most one
+    // chunk ahead of the output and the sidetone sounds as early on the FM
+    // chip as on the speaker; soxr's filtered recipes hand out blocks of a
+    // hundred frames and more, which keeps the chip up to 3 ms ahead. The
+    // tone's few harmonics lie far below the rates, where the cubic's images
+    // stay near the chips' own spurs (bench_fm_cores shows both).
     soxr_error_t error = nullptr;
     soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    soxr_quality_spec_t quality = soxr_quality_spec(SOXR_LQ, 0);
+    soxr_quality_spec_t quality = soxr_quality_spec(SOXR_QQ, 0);
     soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
     runtime.log2_min_dft_size = 8;
     runtime.log2_large_dft_size = 8;
@@ -181,8 +186,8 @@ void FmVoice::resample(int chipSamples)
         soxr_process(resampler_, in, offered, &used, resampled_.data(), resampled_.size(), &made);
         size_t skipped = std::min(made, discardFrames_);
         discardFrames_ -= skipped;
-        for (size_t i = skipped; i < made && readyCount_ < ready_.size(); ++i) {
-            ready_[(readyHead_ + readyCount_) % ready_.size()] = resampled_[i];
+        for (size_t i = skipped; i < made && readyCount_ < kReadyCapacity; ++i) {
+            ready_[(readyHead_ + readyCount_) & kReadyMask] = resampled_[i];
             ++readyCount_;
         }
         in += used;
@@ -214,11 +219,14 @@ void FmVoice::render(float* out, int frames, WriteTimingStats& stats)
 {
     int done = 0;
     while (done < frames) {
+        // What is resampled already, in at most two contiguous runs of the ring.
         while (readyCount_ > 0 && done < frames) {
-            out[done++] = ready_[readyHead_];
-            readyHead_ = (readyHead_ + 1) % ready_.size();
-            --readyCount_;
-            ++outPos_;
+            const size_t run = std::min({readyCount_, size_t(frames - done), kReadyCapacity - readyHead_});
+            std::copy_n(ready_.data() + readyHead_, run, out + done);
+            done += int(run);
+            readyHead_ = (readyHead_ + run) & kReadyMask;
+            readyCount_ -= run;
+            outPos_ += int64_t(run);
         }
         if (done == frames)
             break;

@@ -32,11 +32,13 @@ public:
     /// Gain from the chip's 16-bit output to the stream: one voice at full
     /// level peaks near half of full scale.
     static constexpr float kGain = 4.0f / 32768.0f;
-    /// Silent chip samples after which the chip rests (about 10 ms).
-    static constexpr int64_t kRestAfterSamples = 512;
+    /// Silent chip samples after which the chip rests (about 2.6 ms). Only
+    /// a chip with no channel keyed rests, and its output can only fade
+    /// further until the next write.
+    static constexpr int64_t kRestAfterSamples = 128;
     /// Silent chip samples after which the resampler rests too: by then its
-    /// filter holds nothing but zeros.
-    static constexpr int64_t kSleepAfterSamples = 2048;
+    /// (cubic) filter holds nothing but zeros.
+    static constexpr int64_t kSleepAfterSamples = 256;
 
     explicit FmVoice(size_t queueCapacity = 8192, FmCore core = FmCore::Woody);
     ~FmVoice();
