@@ -32,6 +32,9 @@ _quillbox_cli()
         --farnsworth)
             COMPREPLY=($(compgen -W "on off" -- "$cur"))
             return 0 ;;
+        --fm-core)
+            COMPREPLY=($(compgen -W "woody nuked" -- "$cur"))
+            return 0 ;;
         --text|--bpm|--wpm|--ratio|--dash|--char-space|--word-space|--tone|--timbre|--attack|--release|--volume|--seconds|--seed|--lesson|--share|--set1|--set2)
             # A value of the user's own.
             return 0 ;;
@@ -42,7 +45,7 @@ _quillbox_cli()
         render)
             options="--text --text-file --out --start-signal --end-sign --bpm --wpm --ratio --dash
                      --char-space --word-space --farnsworth --tone --fm --timbre --attack --release
-                     --volume --mode --seconds --seed --lesson --set --share --set1 --set2 --file
+                     --volume --fm-core --mode --seconds --seed --lesson --set --share --set1 --set2 --file
                      --settings --log --help" ;;
         score)
             options="--sent --copy --help" ;;

@@ -38,6 +38,7 @@ expect "callsigns file groups letters random-text text" render --mode ""
 expect "random-text" render --mode r
 expect "1 2 mixed separate" render --set ""
 expect "off on" render --farnsworth ""
+expect "nuked woody" render --fm-core ""
 expect "" render --bpm ""
 expect "--copy --help --sent" score --
 touch "$DIR/story.txt" "$DIR/cq.wav" "$DIR/notes.md"
