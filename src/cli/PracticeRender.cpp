@@ -12,8 +12,8 @@
 #include "platform/VirtualTimerService.h"
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/OfflineSoundSink.h"
+#include "platform/audio/AudioStreamWriter.h"
 #include "platform/audio/RendererSettings.h"
-#include "platform/audio/WavStreamWriter.h"
 #include "practice/HeadlessPractice.h"
 #include "practice/PracticeFile.h"
 #include "practice/TextLines.h"
@@ -29,6 +29,7 @@
 #include <chrono>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -41,6 +42,28 @@ std::optional<int64_t> parseNumber(const std::string& s)
     if (s.empty() || ec != std::errc() || end != s.data() + s.size())
         return std::nullopt;
     return v;
+}
+
+// The practice modes by their names on the command line.
+const std::map<std::string, PracticeMode>& modeNames()
+{
+    static const std::map<std::string, PracticeMode> modes{
+        {"groups", PracticeMode::CharacterGroups}, {"letters", PracticeMode::LetterGroups},
+        {"callsigns", PracticeMode::PseudoCallsigns}, {"text", PracticeMode::PlainText},
+        {"random-text", PracticeMode::RandomPlainText}, {"file", PracticeMode::FileText}};
+    return modes;
+}
+
+// The title tag of a run's sound file: its mode, lesson and speed.
+std::string runTitle(PracticeMode mode, int32_t lesson, int16_t speedBpm)
+{
+    std::string title = "Quillbox: ";
+    for (const auto& [name, m] : modeNames())
+        if (m == mode)
+            title += name;
+    if (lesson != 0)
+        title += ", lesson " + std::to_string(lesson);
+    return title + ", " + std::to_string(speedBpm) + " BpM";
 }
 
 struct PracticeOptions {
@@ -104,10 +127,7 @@ SplitArgs splitArguments(const std::vector<std::string>& args)
             return n;
         };
         if (a == "--mode") {
-            static const std::map<std::string, PracticeMode> modes{
-                {"groups", PracticeMode::CharacterGroups}, {"letters", PracticeMode::LetterGroups},
-                {"callsigns", PracticeMode::PseudoCallsigns}, {"text", PracticeMode::PlainText},
-                {"random-text", PracticeMode::RandomPlainText}, {"file", PracticeMode::FileText}};
+            const std::map<std::string, PracticeMode>& modes = modeNames();
             if (auto v = value()) {
                 auto it = modes.find(*v);
                 if (it == modes.end())
@@ -484,7 +504,11 @@ int RunPracticeRender(const std::vector<std::string>& args)
     // it is complete.
     // Ctrl+C or kill removes the temporary file.
     TemporaryFileGuard guard;
-    WavStreamWriter writer(r.outPath);
+    // ParseRenderOptions refused an extension of no known format.
+    const std::unique_ptr<AudioStreamWriter> soundFile
+        = makeAudioStreamWriter(r.outPath, audioFileFormatFor(r.outPath).value_or(AudioFileFormat::Wav),
+                                runTitle(s.mode, s.lesson, s.speedBpm));
+    AudioStreamWriter& writer = *soundFile;
     if (auto error = openGuarded(writer, guard))
         return badInput(*error);
     std::optional<std::string> writeError;

@@ -8,6 +8,7 @@
 #include "platform/VirtualTimerService.h"
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/OfflineSoundSink.h"
+#include "platform/audio/AudioStreamWriter.h"
 #include "platform/audio/WavStreamWriter.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -92,6 +94,9 @@ int RunRender(const RenderOptions& o)
     if (o.endSign)
         text += " +";
 
+    // ParseRenderOptions refused an extension of no known format.
+    const AudioFileFormat format = audioFileFormatFor(o.outPath).value_or(AudioFileFormat::Wav);
+
     // Keying alone costs next to nothing: a first pass finds the length of
     // the sound, so that a render too long for a WAV file is refused before
     // any file is made.
@@ -101,7 +106,7 @@ int RunRender(const RenderOptions& o)
         DroppingSink nothing;
         KeyedSpan span = keyText(timers, nothing, text, o);
         frames = uint64_t(Frames::fromMs(span.endMs - span.originMs).count());
-        if (!WavStreamWriter::fits(frames)) {
+        if (format == AudioFileFormat::Wav && !WavStreamWriter::fits(frames)) {
             double hours = double(frames) / kOutputRateHz / 3600.0;
             return badInput("the sound would last " + std::to_string(int(hours)) + " h "
                             + std::to_string(int((hours - int(hours)) * 60.0))
@@ -110,7 +115,9 @@ int RunRender(const RenderOptions& o)
     }
 
     TemporaryFileGuard guard;
-    WavStreamWriter writer(o.outPath);
+    const std::unique_ptr<AudioStreamWriter> file
+        = makeAudioStreamWriter(o.outPath, format, "Quillbox: text, " + std::to_string(o.speedBpm) + " BpM");
+    AudioStreamWriter& writer = *file;
     if (std::optional<std::string> error = openGuarded(writer, guard, frames))
         return badInput(*error);
 

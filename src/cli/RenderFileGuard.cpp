@@ -89,7 +89,7 @@ void stopIfAsked(const char* step)
     std::raise(signal);
 }
 
-std::optional<std::string> openGuarded(WavStreamWriter& writer, TemporaryFileGuard& guard, uint64_t expectedFrames)
+std::optional<std::string> openGuarded(AudioStreamWriter& writer, TemporaryFileGuard& guard, uint64_t expectedFrames)
 {
     writer.setProbe([&guard](RenderFileStep step) {
         if (step == RenderFileStep::Renamed)

@@ -1,9 +1,9 @@
 #pragma once
-// Ctrl+C and kill during a render: the temporary file of the WAV being
+// Ctrl+C and kill during a render: the temporary file of the sound being
 // written is removed before the process ends, whichever render writes it
 // (a text, or a whole practice run).
 
-#include "platform/audio/WavStreamWriter.h"
+#include "platform/audio/AudioStreamWriter.h"
 
 #include <csignal>
 #include <cstdint>
@@ -39,5 +39,5 @@ void stopIfAsked(const char* step);
 /// guard go once the file has its name. The tests' stop probe
 /// (QUILLBOX_RENDER_STOP_AT, QUILLBOX_RENDER_STOP_SIGNAL) is armed here.
 /// Returns the error of the open, if any.
-std::optional<std::string> openGuarded(WavStreamWriter& writer, TemporaryFileGuard& guard,
+std::optional<std::string> openGuarded(AudioStreamWriter& writer, TemporaryFileGuard& guard,
                                        uint64_t expectedFrames = 0);

@@ -1,5 +1,7 @@
 #include "cli/RenderOptions.h"
 
+#include "platform/audio/AudioStreamWriter.h"
+
 #include <charconv>
 #include <functional>
 #include <map>
@@ -135,6 +137,8 @@ ParsedRender ParseRenderOptions(const std::vector<std::string>& args)
         fail("give the text as --text or --text-file (one of them)");
     else if (o.outPath.empty())
         fail("--out is missing: where should the WAV file go?");
+    else if (!audioFileFormatFor(o.outPath))
+        fail(unknownAudioExtensionMessage(o.outPath));
     // Setting a rhythm value by hand leaves the stretched spacing, as it does
     // in the program's window, unless the command line asks for it as well.
     if (rhythmGiven && !farnsworthGiven)
@@ -147,7 +151,8 @@ std::string RenderUsage()
     return R"(Usage: quillbox-cli render (--text TEXT | --text-file FILE) --out FILE.wav [options]
 
 Keys a text as Morse code through Quillbox's own sequencer and tone output, in
-virtual time, and writes the sound as a WAV file (16-bit PCM, mono, 48 kHz).
+virtual time, and writes the sound as a WAV file (16-bit PCM, mono, 48 kHz)
+or as MP3, Ogg Vorbis, Opus or FLAC.
 
 Text:
   --text TEXT          the text to key
@@ -178,7 +183,11 @@ Sound:
   --fm-core woody|nuked  the emulator of the FM chip: Woody's (default, fast)
                        or Nuked's (cycle-exact, about thirty times dearer)
 
-  --out FILE           the WAV file to write
+  --out FILE           the sound file to write; its extension chooses the
+                       format: .wav (also a name without one, such as a
+                       pipe), .mp3, .ogg (Ogg Vorbis), .opus or .flac; the
+                       last four with a title tag naming the mode, lesson
+                       and speed. Another extension is refused at once.
   --help               this text
 
 Bad input (an unknown option, a value out of range, an unreadable text file, an
@@ -188,7 +197,7 @@ partial output file is left behind.
 The sound is written as it is rendered, so memory stays small whatever the
 length. It goes to a temporary file beside FILE.wav (".FILE.wav.render-" and
 six random characters), renamed to FILE.wav when complete; Ctrl+C or kill
-removes it. A WAV file holds at most 4 GB (12 h 25 min at 48 kHz): a longer
+removes it. The other formats are written the same way. A WAV file holds at most 4 GB (12 h 25 min at 48 kHz): a longer
 sound is refused in one line before any file is written (no RF64).
 )";
 }

@@ -64,4 +64,25 @@ bad "unreadable file" --text-file "$DIR/none.txt" --out "$DIR/bad.wav"
 [ $? -eq 2 ] || fail "unwritable output: not exit status 2"
 [ "$(wc -l < "$DIR/err")" -eq 1 ] || fail "unwritable output: not one line"
 [ -e "$DIR/no" ] && fail "unwritable output: left something behind"
+# The sound formats by the name's extension: each file is the format its
+# name says. A name of no known format is refused in one line before any file
+# exists, in a text's render and in a practice run's (nor is its log written).
+for ext in mp3 ogg opus flac; do
+  "$CLI" render --text "cq de dl" --out "$DIR/ok.$ext" || fail "a render to .$ext failed"
+done
+[ "$(od -An -tx1 -N2 "$DIR/ok.mp3" | tr -d ' ')" = fffb ] || fail "ok.mp3 does not start with an MPEG-1 layer III frame"
+[ "$(tail -c 128 "$DIR/ok.mp3" | head -c 3)" = TAG ] || fail "ok.mp3 has no title tag"
+[ "$(head -c 4 "$DIR/ok.ogg")" = "OggS" ] || fail "ok.ogg is not an Ogg stream"
+head -c 100 "$DIR/ok.opus" | grep -q OpusHead || fail "ok.opus is not an Opus stream"
+[ "$(head -c 4 "$DIR/ok.flac")" = "fLaC" ] || fail "ok.flac is not a FLAC file"
+for name in bad.xyz bad.mp3.part bad.wave; do
+  for run in "--text x" "--mode groups --seconds 5 --seed 1 --log $DIR/bad.log"; do
+    rm -f "$DIR"/bad* "$DIR"/.bad*
+    "$CLI" render $run --out "$DIR/$name" > /dev/null 2> "$DIR/err"
+    [ $? -eq 2 ] || fail "$name ($run): exit status is not 2"
+    [ "$(wc -l < "$DIR/err")" -eq 1 ] || fail "$name ($run): not one line: $(cat "$DIR/err")"
+    grep -q "\.${name##*.}\"" "$DIR/err" || fail "$name: the line does not name the extension: $(cat "$DIR/err")"
+    ls -A "$DIR" | grep -q bad && fail "$name ($run): left $(ls -A "$DIR" | grep bad)"
+  done
+done
 echo "quillbox-cli render: all checks passed"

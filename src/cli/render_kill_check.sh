@@ -37,6 +37,30 @@ for sig in INT TERM HUP; do
   done
 done
 
+# The compressed formats are written the same way: stopped at any step, no
+# temporary and no half file; the finished one is whole.
+for ext in mp3 flac opus; do
+  "$CLI" render --text "$TEXT" --bpm 300 --out "$DIR/reference.$ext" || fail "the .$ext reference render failed"
+  for sig in INT TERM; do
+    for step in TemporaryCreated FirstBlockWritten AllWritten Synced Renamed; do
+      rm -f "$DIR"/out.$ext "$DIR"/.out.$ext.render-*
+      ( QUILLBOX_RENDER_STOP_AT=$step QUILLBOX_RENDER_STOP_SIGNAL=$sig \
+          "$CLI" render --text "$TEXT" --bpm 300 --out "$DIR/out.$ext"; exit $? ) > /dev/null 2>&1
+      rc=$?
+      what=".$ext, SIG$sig at $step"
+      [ $rc -ne 0 ] || fail "$what: the render was not stopped"
+      ls -a "$DIR" | grep -q "^\.out\.$ext\.render-" && fail "$what: left its temporary file"
+      if [ "$step" = Renamed ]; then
+        [ "$(stat -c %s "$DIR/out.$ext")" -eq "$(stat -c %s "$DIR/reference.$ext")" ] \
+          || fail "$what: the finished file is not complete"
+      else
+        [ -e "$DIR/out.$ext" ] && fail "$what: left a target behind"
+      fi
+    done
+  done
+  rm -f "$DIR/out.$ext" "$DIR/reference.$ext"
+done
+
 # A whole practice run (render --mode) writes its file the same way.
 RUN=(render --mode groups --seconds 5 --seed 7 --wpm 30)
 "$CLI" "${RUN[@]}" --out "$DIR/run-reference.wav" || fail "the reference run failed"

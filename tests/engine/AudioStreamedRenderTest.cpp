@@ -8,6 +8,7 @@
 #include "platform/audio/OfflineSoundSink.h"
 #include "platform/audio/WavFile.h"
 #include "platform/audio/WavStreamWriter.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -62,22 +63,8 @@ TEST(StreamedRender, TheStreamIsTheCollectedRenderSampleForSample)
     }
 }
 
-struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("quillbox-wavstream-" + std::to_string(::getpid()));
-    TempDir()
-    {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> n;
-        for (const auto& e : fs::directory_iterator(path))
-            n.push_back(e.path().filename().string());
-        std::sort(n.begin(), n.end());
-        return n;
-    }
+struct TempDir : ScratchDir {
+    TempDir() : ScratchDir("quillbox-wavstream") {}
 };
 
 TEST(WavStreamWriter, WritesWhatTheWholeFileWriterWritesUnderAUniqueTemporaryName)

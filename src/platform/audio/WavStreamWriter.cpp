@@ -1,6 +1,5 @@
 #include "platform/audio/WavStreamWriter.h"
 
-#include "platform/OpenWithoutBlocking.h"
 #include "platform/audio/AudioFrames.h"
 
 #include <cerrno>
@@ -78,13 +77,8 @@ std::optional<std::string> WavStreamWriter::writeFirstHeader(uint64_t expectedFr
 
 std::optional<std::string> WavStreamWriter::open(uint64_t expectedFrames)
 {
-    struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        // A FIFO or a device is written directly. Unless told to wait for a
-        // reader, the open never waits: a FIFO that no program reads from is
-        // refused at once.
-        const int fd = refuseFifoWithoutReader_ ? openWithoutBlocking(target_.c_str(), O_WRONLY)
-                                                : ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (isDirectTarget(target_)) {
+        const int fd = openDirect(target_);
         if (fd < 0)
             return cannot(SaveError::Step::WriteFile, errno);
         file_ = fdopen(fd, "wb");
@@ -96,20 +90,9 @@ std::optional<std::string> WavStreamWriter::open(uint64_t expectedFrames)
         direct_ = true;
         return writeFirstHeader(expectedFrames);
     }
-    size_t slash = target_.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-    std::string pattern = dir + "." + name + ".render-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    int fd = mkostemp(buf.data(), O_CLOEXEC);
+    const int fd = createTemporaryBeside(target_);
     if (fd < 0)
         return cannot(SaveError::Step::CreateInFolder, errno);
-    tempPath_ = buf.data();
-    // The file gets the permissions a new file of the user's would get.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
     file_ = fdopen(fd, "wb");
     if (!file_) {
         int e = errno;
@@ -129,14 +112,7 @@ std::optional<std::string> WavStreamWriter::write(const float* samples, size_t c
     }
     buffer_.resize(count * 2);
     for (size_t i = 0; i < count; ++i) {
-        // Clipped to full scale and rounded to the nearest step, ties to
-        // even as lrint does, with plain compares and the float rounding of
-        // an add: the library calls cost a third of a render.
-        float y = samples[i] * 32767.0f;
-        y = y > 32767.0f ? 32767.0f : (y < -32767.0f ? -32767.0f : (y == y ? y : 0.0f));
-        constexpr float kRound = 12582912.0f;   // 1.5 × 2^23
-        const float shifted = y + kRound;   // IEEE arithmetic: never folded away
-        auto v = int16_t(int32_t(shifted - kRound));
+        const int16_t v = pcm16Sample(samples[i]);
         put16(buffer_.data() + 2 * i, uint16_t(v));
     }
     if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())

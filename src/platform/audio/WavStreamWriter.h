@@ -9,6 +9,7 @@
 // the 4 GB the format's 32-bit sizes can describe is refused.
 
 #include "platform/AtomicFile.h"
+#include "platform/audio/AudioStreamWriter.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,16 +18,7 @@
 #include <string>
 #include <vector>
 
-/// The steps of a render's file, in order, as a probe sees them.
-enum class RenderFileStep {
-    TemporaryCreated,   ///< the temporary file exists with a header
-    FirstBlockWritten,  ///< the first block of samples is in it
-    AllWritten,         ///< every sample is in it; the sizes are not yet filled in
-    Synced,             ///< sizes filled in, on the disk and closed, not yet renamed
-    Renamed,            ///< the target has its new contents
-};
-
-class WavStreamWriter {
+class WavStreamWriter final : public AudioStreamWriter {
 public:
     /// The most sample bytes a WAV file can hold: its RIFF size (36 bytes of
     /// header plus the data) must fit in 32 bits; whole frames only.
@@ -35,19 +27,9 @@ public:
     /// `maxDataBytes` below the format's own limit is for tests.
     explicit WavStreamWriter(std::string targetPath, uint64_t maxDataBytes = kMaxDataBytes);
     /// Removes the temporary file unless finish() succeeded.
-    ~WavStreamWriter();
+    ~WavStreamWriter() override;
     WavStreamWriter(const WavStreamWriter&) = delete;
     WavStreamWriter& operator=(const WavStreamWriter&) = delete;
-
-    /// Called at every step; tests use it to stop the process there.
-    void setProbe(std::function<void(RenderFileStep)> probe) { probe_ = std::move(probe); }
-
-    /// A FIFO target is opened without waiting for a program to read from
-    /// it: one that nobody reads from is refused at once (the window's
-    /// saves, which must never hang). By default the open waits for a reader
-    /// as a plain open does, so that a render can be started before the
-    /// program it feeds.
-    void setRefuseFifoWithoutReader(bool refuse) { refuseFifoWithoutReader_ = refuse; }
 
     /// Whether `frames` frames fit into one WAV file.
     static bool fits(uint64_t frames, uint64_t maxDataBytes = kMaxDataBytes) { return frames * 2 <= maxDataBytes; }
@@ -56,20 +38,18 @@ public:
     /// header at once. A target that exists and is not a regular file (a
     /// pipe, /dev/null) is written straight, never replaced; its header must
     /// then be right from the start. An error text (naming the file) on failure.
-    std::optional<std::string> open(uint64_t expectedFrames = 0);
+    std::optional<std::string> open(uint64_t expectedFrames = 0) override;
     /// Appends samples (full scale ±1.0, clipped beyond).
-    std::optional<std::string> write(const float* samples, size_t count);
+    std::optional<std::string> write(const float* samples, size_t count) override;
     /// Fills in the sizes, syncs and closes the temporary: every step of
     /// finish() but the rename, for a file that takes its name together with
     /// another one.
-    std::optional<std::string> complete();
+    std::optional<std::string> complete() override;
     /// Completes the file (unless complete() did) and renames it to the target.
-    std::optional<std::string> finish();
+    std::optional<std::string> finish() override;
     /// Removes the temporary file (after an error).
-    void abandon();
+    void abandon() override;
 
-    /// The temporary file's path once open() succeeded.
-    const std::string& temporaryPath() const { return tempPath_; }
     uint64_t framesWritten() const { return dataBytes_ / 2; }
     /// What failed last, for a message in the user's language (Step::None
     /// when nothing failed, or for the 4 GB limit, which the text says).
@@ -80,22 +60,13 @@ private:
     std::optional<std::string> cannot(SaveError::Step step, int error);
     /// The header for the expected length, written at the start of the file.
     std::optional<std::string> writeFirstHeader(uint64_t expectedFrames);
-    void step(RenderFileStep s)
-    {
-        if (probe_)
-            probe_(s);
-    }
-
     std::string target_;
     uint64_t maxDataBytes_;
-    std::string tempPath_;
     std::FILE* file_ = nullptr;
     uint64_t dataBytes_ = 0;
     bool finished_ = false;
     bool completed_ = false;      // sizes in, synced and closed; not yet renamed
     bool direct_ = false;         // writing straight into a target that is no regular file
-    bool refuseFifoWithoutReader_ = false;
     std::vector<uint8_t> buffer_;
-    std::function<void(RenderFileStep)> probe_;
     SaveError lastError_;
 };

@@ -1,0 +1,174 @@
+#include "platform/audio/SndfileStreamWriter.h"
+
+#include "platform/audio/AudioFrames.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sndfile.h>
+#include <unistd.h>
+
+namespace {
+
+int sndfileFormat(AudioFileFormat format)
+{
+    switch (format) {
+    case AudioFileFormat::Mp3: return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    case AudioFileFormat::OggVorbis: return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    case AudioFileFormat::Opus: return SF_FORMAT_OGG | SF_FORMAT_OPUS;
+    case AudioFileFormat::Flac: return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    case AudioFileFormat::Wav: break;
+    }
+    return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+}
+
+SF_INFO infoFor(AudioFileFormat format)
+{
+    SF_INFO info {};
+    info.samplerate = kOutputRateHz;
+    info.channels = 1;
+    info.format = sndfileFormat(format);
+    return info;
+}
+
+} // namespace
+
+SndfileStreamWriter::SndfileStreamWriter(std::string targetPath, AudioFileFormat format, std::string title)
+    : target_(std::move(targetPath)), format_(format), title_(std::move(title))
+{
+}
+
+SndfileStreamWriter::~SndfileStreamWriter()
+{
+    if (!finished_)
+        abandon();
+}
+
+std::optional<std::string> SndfileStreamWriter::unsupported(AudioFileFormat format)
+{
+    SF_INFO info = infoFor(format);
+    if (format != AudioFileFormat::Wav && sf_format_check(&info))
+        return std::nullopt;
+    char version[128] = {};
+    sf_command(nullptr, SFC_GET_LIB_VERSION, version, sizeof version);
+    return std::string("this program's sound library (") + version + ") cannot write "
+           + audioFileFormatName(format) + " files; nothing written";
+}
+
+std::optional<std::string> SndfileStreamWriter::failure(const std::string& reason)
+{
+    abandon();
+    return "cannot write " + target_ + ": " + reason;
+}
+
+std::optional<std::string> SndfileStreamWriter::open(uint64_t)
+{
+    if (std::optional<std::string> refused = unsupported(format_))
+        return refused;
+    if (isDirectTarget(target_)) {
+        fd_ = openDirect(target_);
+        if (fd_ < 0)
+            return "cannot write " + target_ + ": "
+                   + (errno == ENXIO ? "no program reads from it" : std::strerror(errno));
+        direct_ = true;
+    } else {
+        fd_ = createTemporaryBeside(target_);
+        if (fd_ < 0)
+            return "cannot write " + target_ + ": " + std::strerror(errno);
+    }
+    SF_INFO info = infoFor(format_);
+    sound_ = sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE);
+    if (!sound_)
+        return failure(sf_strerror(nullptr));
+    // Samples beyond full scale are clipped, as in the WAV; the tag goes in
+    // before the first sample (Ogg writes its comments first).
+    sf_command(sound_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    if (!title_.empty())
+        sf_set_string(sound_, SF_STR_TITLE, title_.c_str());
+    step(RenderFileStep::TemporaryCreated);
+    return std::nullopt;
+}
+
+std::optional<std::string> SndfileStreamWriter::write(const float* samples, size_t count)
+{
+    if (!sound_)
+        return "cannot write " + target_ + ": not open";
+    // The samples the WAV holds, so that a FLAC decodes to the WAV's bytes.
+    buffer_.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        buffer_[i] = pcm16Sample(samples[i]);
+    if (sf_write_short(sound_, buffer_.data(), sf_count_t(count)) != sf_count_t(count))
+        return failure(sf_strerror(sound_));
+    const bool first = frames_ == 0 && count > 0;
+    frames_ += count;
+    if (first)
+        step(RenderFileStep::FirstBlockWritten);
+    return std::nullopt;
+}
+
+std::optional<std::string> SndfileStreamWriter::closeFile()
+{
+    SNDFILE* sound = sound_;
+    sound_ = nullptr;
+    const int closed = sf_close(sound);
+    const int fd = fd_;
+    fd_ = -1;
+    if (closed != 0) {
+        ::close(fd);
+        return std::string(sf_error_number(closed));
+    }
+    if (!direct_ && fsync(fd) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return std::string(std::strerror(e));
+    }
+    if (::close(fd) != 0)
+        return std::string(std::strerror(errno));
+    return std::nullopt;
+}
+
+std::optional<std::string> SndfileStreamWriter::complete()
+{
+    if (completed_)
+        return std::nullopt;
+    if (!sound_)
+        return "cannot write " + target_ + ": not open";
+    step(RenderFileStep::AllWritten);
+    if (std::optional<std::string> error = closeFile())
+        return failure(*error);
+    completed_ = true;
+    if (direct_) {
+        finished_ = true;
+        return std::nullopt;
+    }
+    step(RenderFileStep::Synced);
+    return std::nullopt;
+}
+
+std::optional<std::string> SndfileStreamWriter::finish()
+{
+    if (std::optional<std::string> error = complete())
+        return error;
+    if (direct_ || finished_)
+        return std::nullopt;
+    if (std::rename(tempPath_.c_str(), target_.c_str()) != 0)
+        return failure(std::strerror(errno));
+    finished_ = true;
+    step(RenderFileStep::Renamed);
+    return std::nullopt;
+}
+
+void SndfileStreamWriter::abandon()
+{
+    if (sound_) {
+        sf_close(sound_);
+        sound_ = nullptr;
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!tempPath_.empty() && !finished_ && !direct_)
+        ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+}

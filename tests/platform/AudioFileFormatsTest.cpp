@@ -1,0 +1,207 @@
+// A render's sound in the formats a learner carries: MP3, Ogg Vorbis, Opus
+// and FLAC through libsndfile, beside the WAV. Each file is written block by
+// block under a temporary name, opens with libsndfile with the render's
+// channels, rate, length and title, and decodes to the WAV's marks.
+
+#include "AudioAnalysis.h"
+
+#include "platform/audio/AudioStreamWriter.h"
+#include "platform/audio/OfflineSoundSink.h"
+#include "platform/audio/SndfileStreamWriter.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir : ScratchDir {
+    TempDir() : ScratchDir("quillbox-formats") {}
+};
+
+// A keyed 666 Hz tone: dits and dahs of 60 and 180 ms with 60 ms gaps and
+// 5 ms edges, as the program keys "cq" at 20 WpM, twice, and a tail of
+// silence. The second word peaks beyond full scale and is clipped.
+std::vector<float> keyedTone()
+{
+    const int unit = kOutputRateHz * 60 / 1000;
+    const int edge = kOutputRateHz * 5 / 1000;
+    std::vector<float> x;
+    for (int word = 0; word < 2; ++word) {
+        for (int units : {3, 1, 3, 1, 0, 3, 3, 1, 3}) {
+            if (units == 0) {   // the character space
+                x.insert(x.end(), size_t(2 * unit), 0.0f);
+                continue;
+            }
+            const int length = units * unit;
+            for (int i = 0; i < length; ++i) {
+                const int fromEdge = std::min(i, length - 1 - i);
+                const double gain = fromEdge >= edge ? 1.0 : 0.5 - 0.5 * std::cos(M_PI * fromEdge / edge);
+                x.push_back(float((word == 0 ? 0.7 : 1.1) * gain * std::sin(2.0 * M_PI * 666.0 * i / kOutputRateHz)));
+            }
+            x.insert(x.end(), size_t(unit), 0.0f);
+        }
+        x.insert(x.end(), size_t(7 * unit), 0.0f);
+    }
+    x.insert(x.end(), size_t(kOutputRateHz / 4), 0.0f);
+    return x;
+}
+
+// Writes `x` through the writer for `target` block by block, as a render
+// streams. Before finish() only the temporary is there, named as the
+// stale-temporary cleanup expects; after it only the target.
+void writeInBlocks(const TempDir& dir, const std::string& name, const std::vector<float>& x, const std::string& title)
+{
+    const std::string target = (dir.path / name).string();
+    const std::optional<AudioFileFormat> format = audioFileFormatFor(target);
+    ASSERT_TRUE(format);
+    std::unique_ptr<AudioStreamWriter> writer = makeAudioStreamWriter(target, *format, title);
+    ASSERT_EQ(writer->open(), std::nullopt);
+    for (size_t at = 0; at < x.size(); at += size_t(OfflineSoundSink::kStreamBlock)) {
+        const size_t count = std::min(x.size() - at, size_t(OfflineSoundSink::kStreamBlock));
+        ASSERT_EQ(writer->write(x.data() + at, count), std::nullopt);
+    }
+    const std::string temporary = fs::path(writer->temporaryPath()).filename().string();
+    EXPECT_EQ(temporary.rfind("." + name + ".render-", 0), 0u) << temporary;
+    EXPECT_EQ(dir.names(), std::vector<std::string>{temporary}) << "nothing under the target's name yet";
+    ASSERT_EQ(writer->finish(), std::nullopt);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{name});
+}
+
+struct Decoded {
+    SF_INFO info {};
+    std::string title;
+    std::vector<float> samples;
+    std::vector<int16_t> pcm;
+};
+
+Decoded decode(const fs::path& file)
+{
+    Decoded d;
+    SNDFILE* f = sf_open(file.c_str(), SFM_READ, &d.info);
+    EXPECT_NE(f, nullptr) << file << ": " << sf_strerror(nullptr);
+    if (!f)
+        return d;
+    if (const char* title = sf_get_string(f, SF_STR_TITLE))
+        d.title = title;
+    std::vector<float> block(4096);
+    for (sf_count_t got; (got = sf_read_float(f, block.data(), sf_count_t(block.size()))) > 0;)
+        d.samples.insert(d.samples.end(), block.begin(), block.begin() + got);
+    sf_seek(f, 0, SEEK_SET);
+    d.pcm.resize(d.samples.size());
+    d.pcm.resize(size_t(sf_read_short(f, d.pcm.data(), sf_count_t(d.pcm.size()))));
+    sf_close(f);
+    return d;
+}
+
+TEST(AudioFileFormats, EachFormatOpensWithItsLengthAndTitleAndDecodesToTheWavsMarks)
+{
+    TempDir dir;
+    const std::vector<float> x = keyedTone();
+    const std::string title = "Quillbox: groups, lesson 5, 200 BpM";
+    writeInBlocks(dir, "run.wav", x, title);
+    const Decoded wav = decode(dir.path / "run.wav");
+    ASSERT_EQ(wav.samples.size(), x.size());
+    const std::vector<audiotest::Mark> wavMarks = audiotest::findMarks(wav.samples, 0.35f, 480);
+    ASSERT_EQ(wavMarks.size(), 16u) << "the two words' dits and dahs";
+
+    struct Case {
+        const char* name;
+        int major;
+        bool lossless;
+    };
+    for (const Case& c : {Case{"run.mp3", SF_FORMAT_MPEG, false}, Case{"run.ogg", SF_FORMAT_OGG, false},
+                          Case{"run.opus", SF_FORMAT_OGG, false}, Case{"run.flac", SF_FORMAT_FLAC, true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir own;
+        writeInBlocks(own, c.name, x, title);
+        if (HasFatalFailure())
+            return;
+        const Decoded d = decode(own.path / c.name);
+        EXPECT_EQ(d.info.format & SF_FORMAT_TYPEMASK, c.major);
+        EXPECT_EQ(d.info.channels, 1);
+        EXPECT_EQ(d.info.samplerate, kOutputRateHz);
+        EXPECT_LE(std::abs(double(d.info.frames) - double(x.size())), double(OfflineSoundSink::kStreamBlock));
+        EXPECT_EQ(d.title, title);
+        if (c.lossless) {
+            EXPECT_TRUE(d.pcm == wav.pcm) << "a FLAC holds the WAV's samples";
+            continue;
+        }
+        const std::vector<audiotest::Mark> marks = audiotest::findMarks(d.samples, 0.35f, 480);
+        ASSERT_EQ(marks.size(), wavMarks.size());
+        for (size_t i = 0; i < marks.size(); ++i) {
+            EXPECT_NEAR(marks[i].startFrame, wavMarks[i].startFrame, 48 * 3) << "mark " << i;
+            EXPECT_NEAR(marks[i].endFrame, wavMarks[i].endFrame, 48 * 3) << "mark " << i;
+        }
+    }
+}
+
+TEST(AudioFileFormats, TheExtensionChoosesTheFormat)
+{
+    struct Case {
+        const char* path;
+        std::optional<AudioFileFormat> format;
+    };
+    const Case cases[] = {
+        {"run.wav", AudioFileFormat::Wav},
+        {"RUN.WAV", AudioFileFormat::Wav},
+        {"/tmp/out", AudioFileFormat::Wav},            // no extension: a pipe, /dev/stdout
+        {"/tmp/.hidden", AudioFileFormat::Wav},        // a leading dot starts no extension
+        {"/tmp/a.d/run", AudioFileFormat::Wav},        // a dot in a folder's name is no extension
+        {"run.mp3", AudioFileFormat::Mp3},
+        {"Run.Ogg", AudioFileFormat::OggVorbis},
+        {"run.opus", AudioFileFormat::Opus},
+        {"run.flac", AudioFileFormat::Flac},
+        {"run.xyz", std::nullopt},
+        {"run.mp3.part", std::nullopt},
+        {"run.", AudioFileFormat::Wav},                // nor does a dot at the end
+        {"run.wave", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(audioFileFormatFor(c.path), c.format) << c.path;
+    EXPECT_EQ(unknownAudioExtensionMessage("/tmp/run.xyz").find('\n'), std::string::npos);
+    EXPECT_NE(unknownAudioExtensionMessage("/tmp/run.xyz").find("\".xyz\""), std::string::npos);
+}
+
+TEST(AudioFileFormats, AnAbandonedOrUnwritableEncodingLeavesNothing)
+{
+    TempDir dir;
+    const std::vector<float> x = keyedTone();
+    for (AudioFileFormat format :
+         {AudioFileFormat::Mp3, AudioFileFormat::OggVorbis, AudioFileFormat::Opus, AudioFileFormat::Flac}) {
+        SCOPED_TRACE(audioFileFormatName(format));
+        EXPECT_EQ(SndfileStreamWriter::unsupported(format), std::nullopt) << "this machine's libsndfile encodes it";
+        {
+            SndfileStreamWriter writer((dir.path / "a.out").string(), format, "t");
+            ASSERT_EQ(writer.open(), std::nullopt);
+            ASSERT_EQ(writer.write(x.data(), 4096), std::nullopt);
+            EXPECT_EQ(dir.names().size(), 1u);
+            writer.abandon();
+            EXPECT_TRUE(dir.names().empty());
+        }
+        {
+            SndfileStreamWriter writer((dir.path / "b.out").string(), format, "t");
+            ASSERT_EQ(writer.open(), std::nullopt);
+            ASSERT_EQ(writer.write(x.data(), 4096), std::nullopt);
+        }   // never finished: gone with the writer
+        EXPECT_TRUE(dir.names().empty());
+        SndfileStreamWriter nowhere((dir.path / "no" / "such" / "dir.mp3").string(), format, "t");
+        const std::optional<std::string> error = nowhere.open();
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->find("no/such/dir.mp3"), std::string::npos) << *error;
+    }
+    EXPECT_TRUE(SndfileStreamWriter::unsupported(AudioFileFormat::Wav)) << "WAV has its own writer";
+}
+
+} // namespace
