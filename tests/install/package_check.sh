@@ -21,7 +21,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture $(field Architecture)"
 depends=$(field Depends)
 # From the binaries (dpkg-shlibdeps), not a hand-written list.
-for lib in libqt6widgets6 libqt6svg6 libqt6serialport6 libc6 libsoxr0 libportaudio2 libsdl2-2.0-0; do
+for lib in libqt6widgets6 libqt6svg6 libqt6serialport6 libc6 libsoxr0 libportaudio2 libsdl2-2.0-0 libsndfile1; do
   case "$depends" in *"$lib ("*) ;; *) fail "Depends has no versioned $lib: $depends" ;; esac
 done
 for pkg in fonts-liberation fonts-dejavu-core; do
