@@ -136,7 +136,9 @@ void TfrmCW::btnKontrDruckClick()
     HourglassCursor hourglass;
     // A printer that fails ends the printing; nothing is reported, as with a
     // printer that was switched off.
-    printTextLines(*printer(), fieldLines(field), nullptr);
+    // The text as the field shows it: the printer prints every character,
+    // also those the program's code page lacks.
+    printTextLines(*printer(), fieldShownLines(field), nullptr);
 }
 
 void TfrmCW::btnKontrSpeichClick()
@@ -154,19 +156,59 @@ void TfrmCW::saveFieldText(QPlainTextEdit* field)
     QFileDialog* dialog = dlgSave();
     if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
         const QString path = dialog->selectedFiles().constFirst();
-        QString error;
-        SaveError cause;
-        const bool older = QFileInfo::exists(path);
-        bool saved;
-        {
-            HourglassCursor hourglass;
-            saved = saveTextLines(path, fieldLines(field), &error, &cause);
+        const QStringList lines = fieldShownLines(field);
+        if (const std::optional<TextFileEncoding> encoding = askTextFileEncoding(lines)) {
+            QString error;
+            SaveError cause;
+            const bool older = QFileInfo::exists(path);
+            bool saved;
+            {
+                HourglassCursor hourglass;
+                saved = saveTextLines(path, lines, *encoding, &error, &cause);
+            }
+            if (!saved)
+                showTextSaveFailed(path, saveErrorReason(cause, texts), older);
         }
-        if (!saved)
-            showTextSaveFailed(path, saveErrorReason(cause, texts), older);
     }
     if (field == memEdit)
         memEdit->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<TextFileEncoding> TfrmCW::askTextFileEncoding(const QStringList& lines)
+{
+    // A text the code page holds whole is saved in it, as always. One that
+    // holds more is never cut down without a word: the user chooses.
+    constexpr qsizetype kShown = 12;
+    QStringList missing;
+    for (const QString& line : lines) {
+        missing << cp1252::charactersWithoutByte(line, kShown + 1 - missing.size());
+        missing.removeDuplicates();
+        if (missing.size() > kShown)
+            break;
+    }
+    if (missing.isEmpty())
+        return TextFileEncoding::Windows1252;
+    QString shown = missing.mid(0, kShown).join(u' ');
+    if (missing.size() > kShown)
+        shown += QStringLiteral(" \u2026");
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quillbox"), LoadText(2075).arg(shown), QMessageBox::NoButton,
+                    this);
+    box.setObjectName(QStringLiteral("textEncodingQuestion"));
+    box.setInformativeText(LoadText(2076));
+    QPushButton* utf8 = box.addButton(LoadText(2077), QMessageBox::AcceptRole);
+    utf8->setObjectName(QStringLiteral("saveAsUtf8"));
+    QPushButton* codePage = box.addButton(LoadText(2078), QMessageBox::AcceptRole);
+    codePage->setObjectName(QStringLiteral("saveAsWindows1252"));
+    QPushButton* cancel = box.addButton(LoadText(4444), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelSave"));
+    box.setDefaultButton(utf8);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == utf8)
+        return TextFileEncoding::Utf8;
+    if (box.clickedButton() == codePage)
+        return TextFileEncoding::Windows1252;
+    return std::nullopt;
 }
 
 void TfrmCW::showTextSaveFailed(const QString& path, const QString& reason, bool olderFile)

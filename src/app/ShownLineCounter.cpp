@@ -1,7 +1,6 @@
 #include "app/ShownLineCounter.h"
 
-#include "platform/Cp1252.h"
-#include "practice/TextLines.h"
+#include "practice/ShownText.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -40,7 +39,7 @@ uint32_t ShownLineCounter::blockLines(const QTextBlock& block)
         if (isLineEndInBlock(c))
             c = u'\n';
     }
-    return uint32_t(CountShownLines(cp1252::encodeToString(paragraph) + '\n'));
+    return uint32_t(CountShownLines(LayoutBytes(paragraph) + '\n'));
 }
 
 void ShownLineCounter::recount()

@@ -3,7 +3,7 @@
 #include "app/DesignFonts.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
-#include "practice/TextLines.h"
+#include "practice/ShownText.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -13,7 +13,7 @@
 #include <QPrinter>
 #include <QTextDocument>
 
-std::string fieldText(const QPlainTextEdit* field)
+QString fieldPlainText(const QPlainTextEdit* field)
 {
     // toPlainText() would hand out every no-break space (0xA0 in the code
     // page) as a plain blank: a file loaded and saved again would come back
@@ -32,26 +32,36 @@ std::string fieldText(const QPlainTextEdit* field)
             break;
         }
     }
-    return cp1252::encodeToString(text);
+    return text;
+}
+
+QStringList fieldShownLines(const QPlainTextEdit* field)
+{
+    return ShownTextLines(fieldPlainText(field));
 }
 
 std::vector<std::string> fieldLines(const QPlainTextEdit* field)
 {
-    return ShownLines(fieldText(field));
+    return KeyedLines(fieldShownLines(field));
 }
 
 size_t fieldLineCount(const QPlainTextEdit* field)
 {
-    return CountShownLines(fieldText(field));
+    return CountShownTextLines(fieldPlainText(field));
 }
 
-bool saveTextLines(const QString& path, const std::vector<std::string>& lines, QString* error, SaveError* cause)
+bool saveTextLines(const QString& path, const QStringList& lines, TextFileEncoding encoding, QString* error,
+                   SaveError* cause)
 {
-    const std::string bytes = LinesWithCrLf(lines);
-    return writeFileAtomically(path, QByteArray(bytes.data(), qsizetype(bytes.size())), error, {}, cause);
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += encoding == TextFileEncoding::Utf8 ? line.toUtf8() : cp1252::encode(line);
+        bytes += "\r\n";
+    }
+    return writeFileAtomically(path, bytes, error, {}, cause);
 }
 
-bool printTextLines(QPrinter& printer, const std::vector<std::string>& lines, QString* error)
+bool printTextLines(QPrinter& printer, const QStringList& lines, QString* error)
 {
     // Many printers cannot print the outer 4 to 6 mm of a sheet: no margin
     // is narrower than 12 mm (a wider one chosen in the dialog stays).
@@ -75,7 +85,7 @@ bool printTextLines(QPrinter& printer, const std::vector<std::string>& lines, QS
     const qreal pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
 
     qreal y = 0;
-    for (const std::string& line : lines) {
+    for (const QString& line : lines) {
         if (y > 0 && y + lineHeight > pageHeight) {
             if (!printer.newPage()) {
                 painter.end();
@@ -85,7 +95,7 @@ bool printTextLines(QPrinter& printer, const std::vector<std::string>& lines, QS
             }
             y = 0;
         }
-        painter.drawText(QPointF(0, y + metrics.ascent()), cp1252::decode(std::string_view(line)));
+        painter.drawText(QPointF(0, y + metrics.ascent()), line);
         y += lineHeight;
     }
     if (!painter.end()) {

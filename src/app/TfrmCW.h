@@ -22,12 +22,14 @@
 #include "platform/audio/RendererSettings.h"
 #include "platform/TimerService.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,7 @@ class TKeyPicture;
 class TPanel;
 class TSpinButtonFast;
 class TSpinSliderEdit;
+enum class TextFileEncoding;
 
 class TfrmCW : public QWidget, public SequencerHost {
     Q_OBJECT
@@ -737,6 +740,9 @@ private:
     void replaceEditorText(const QStringList& lines);
     /// Runs a save dialog for the text of `field` and saves it.
     void saveFieldText(QPlainTextEdit* field);
+    /// How a text is to be saved: in Windows-1252 when it holds nothing
+    /// else; otherwise as the user chooses (nothing: cancelled).
+    std::optional<TextFileEncoding> askTextFileEncoding(const QStringList& lines);
     void showTextSaveFailed(const QString& path, const QString& reason, bool olderFile);
     QFileDialog* dlgOpen_ = nullptr;
     ShownLineCounter* editorLineCounter_ = nullptr;   // made at the first change of the editor

@@ -16,6 +16,7 @@
 #include "platform/audio/RendererSettings.h"
 #include "practice/HeadlessPractice.h"
 #include "practice/PracticeFile.h"
+#include "practice/ShownText.h"
 #include "practice/TextLines.h"
 #include "practice/WordList.h"
 
@@ -309,20 +310,14 @@ FileSettings readSettingsFile(const IniFile& ini)
 }
 
 /// The editor text of the text modes: the lines of the file as the editor
-/// would hold them.
+/// holds them once it has loaded the file, and as the window's word list
+/// takes them.
 std::optional<std::vector<std::string>> readEditorLines(const std::string& path, std::string& error)
 {
     const std::optional<QByteArray> bytes = readRenderTextFile(path, error);   // at most 64 MB
     if (!bytes)
         return std::nullopt;
-    std::vector<std::string> lines;
-    QString text = cp1252::decodeTextFile(*bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    // A character the code page lacks is one without Morse code, not a '?'.
-    for (const QString& line : text.split(u'\n'))
-        lines.push_back(cp1252::encodeToString(line, char(kWithoutMorseCode)));
-    return lines;
+    return EditorLinesOfFile(*bytes);
 }
 
 /// The check log as the check page saves it: its shown lines (wrapped as

@@ -71,11 +71,7 @@ public:
     RenderText take() { return std::move(text_); }
 
 private:
-    void withoutCode(const std::string& shown)
-    {
-        note(shown);
-        text_.bytes += char(kWithoutMorseCode);
-    }
+    void withoutCode(const std::string& shown) { note(shown); }
     void note(const std::string& shown)
     {
         if (std::find(text_.notKeyed.begin(), text_.notKeyed.end(), shown) == text_.notKeyed.end())

@@ -3,9 +3,9 @@
 //
 // The sequencer keys Windows-1252 bytes. A character the code page lacks
 // (such as ą), or a byte of --text that is not valid UTF-8, has no byte to
-// key; it is handed over as a character without Morse code, which the
-// sequencer skips as it skips every such character (such as '^'). The CLI
-// then names, in one line, every character it could not key.
+// key; it is left out of the text, as everywhere in the program. The CLI
+// then names, in one line, every character it could not key: those, and
+// the characters the sequencer skips for want of a Morse code (such as '^').
 
 #include "engine/MorseTable.h"
 
@@ -17,10 +17,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-/// The byte handed over for a character that has no byte in Windows-1252:
-/// 0x7F has no Morse code.
-inline constexpr uint8_t kWithoutMorseCode = 0x7F;
 
 /// Text files above this size are refused (a practice text has kilobytes).
 inline constexpr qint64 kMaxRenderTextFileBytes = 64LL * 1024 * 1024;

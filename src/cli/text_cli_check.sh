@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks what quillbox-cli makes of its input: characters it cannot key are
-# skipped as characters without Morse code and named in one line; no
+# left out (a character Windows-1252 lacks) or skipped by the sequencer (one
+# without Morse code) and named in one line; no
 # arguments give the usage on standard error; an oversized text file is
 # refused in one line.
 set -u
@@ -25,9 +26,10 @@ key caret "a^b"
 grep -q '"\^"' "$DIR/caret.err" || fail "'^' is not named as not keyed: $(cat "$DIR/caret.err")"
 [ "$(lines "$DIR/caret.err")" = 1 ] || fail "more than one line for '^'"
 
-# A character Windows-1252 lacks is keyed the same way, not as '?'.
+# A character Windows-1252 lacks is left out of the text, not keyed as '?'.
 key ogonek "aąb"
-cmp -s "$DIR/ogonek.wav" "$DIR/caret.wav" || fail "ą is not skipped as a character without Morse code"
+key plain "ab"
+cmp -s "$DIR/ogonek.wav" "$DIR/plain.wav" || fail "ą is not left out"
 key question "a?b"
 cmp -s "$DIR/ogonek.wav" "$DIR/question.wav" && fail "ą was keyed as '?'"
 [ "$(cat "$DIR/ogonek.err")" = 'quillbox-cli: not keyed, no Morse code: "ą"' ] \
@@ -35,19 +37,17 @@ cmp -s "$DIR/ogonek.wav" "$DIR/question.wav" && fail "ą was keyed as '?'"
 
 # Bytes that are not UTF-8: the same, named by their value.
 key invalid "$(printf 'a\xff\xfeb')"
-key twoCarets "a^^b"
-cmp -s "$DIR/invalid.wav" "$DIR/twoCarets.wav" || fail "invalid UTF-8 is not skipped byte by byte"
+cmp -s "$DIR/invalid.wav" "$DIR/plain.wav" || fail "invalid UTF-8 is not left out byte by byte"
 [ "$(cat "$DIR/invalid.err")" = 'quillbox-cli: not keyed, no Morse code: "\xFF" "\xFE"' ] \
   || fail "the line for invalid bytes reads: $(cat "$DIR/invalid.err")"
 
 # A text that can be keyed says nothing.
-key plain "ab"
 [ -s "$DIR/plain.err" ] && fail "a keyable text printed: $(cat "$DIR/plain.err")"
 
 # The same from a file (UTF-8) and from a Windows-1252 file with an umlaut.
 printf 'a\xc4\x85b' > "$DIR/utf8.txt"
 "$CLI" render --text-file "$DIR/utf8.txt" --bpm 300 --out "$DIR/file.wav" 2> "$DIR/file.err" || fail "file render failed"
-cmp -s "$DIR/file.wav" "$DIR/caret.wav" || fail "ą from a file is not skipped"
+cmp -s "$DIR/file.wav" "$DIR/plain.wav" || fail "ą from a file is not left out"
 printf 'a\xe4b' > "$DIR/cp1252.txt"
 "$CLI" render --text-file "$DIR/cp1252.txt" --bpm 300 --out "$DIR/umlaut.wav" 2> "$DIR/umlaut.err" || fail "cp1252 render failed"
 [ -s "$DIR/umlaut.err" ] && fail "an umlaut was reported as not keyed: $(cat "$DIR/umlaut.err")"

@@ -15,18 +15,14 @@ constexpr std::array<char16_t, 32> kHighControls = {
 };
 
 template <typename Out>
-void encodeInto(QStringView text, char replacement, Out& out)
+void encodeInto(QStringView text, Out& out)
 {
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i].unicode();
-        if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            cp = QChar::surrogateToUcs4(char16_t(cp), text[i + 1].unicode());
-            ++i;
-        }
-        const auto byte = fromUnicode(cp);
-        out.push_back(byte ? char(*byte) : replacement);
-    }
+    forEachCharacter(text, [&](std::optional<uint8_t> byte, QStringView) {
+        if (byte)
+            out.push_back(char(*byte));
+        return true;
+    });
 }
 
 } // namespace
@@ -63,18 +59,41 @@ QString decode(std::string_view bytes)
     return decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
-QByteArray encode(QStringView text, char replacement)
+QByteArray encode(QStringView text)
 {
     QByteArray bytes;
-    encodeInto(text, replacement, bytes);
+    encodeInto(text, bytes);
     return bytes;
 }
 
-std::string encodeToString(QStringView text, char replacement)
+std::string encodeToString(QStringView text)
 {
     std::string bytes;
-    encodeInto(text, replacement, bytes);
+    encodeInto(text, bytes);
     return bytes;
+}
+
+bool encodesWhole(QStringView text)
+{
+    bool whole = true;
+    forEachCharacter(text, [&](std::optional<uint8_t> byte, QStringView) {
+        whole = byte.has_value();
+        return whole;
+    });
+    return whole;
+}
+
+QStringList charactersWithoutByte(QStringView text, qsizetype atMost)
+{
+    QStringList found;
+    if (atMost <= 0)
+        return found;
+    forEachCharacter(text, [&](std::optional<uint8_t> byte, QStringView character) {
+        if (!byte && !found.contains(character))
+            found << character.toString();
+        return found.size() < atMost;
+    });
+    return found;
 }
 
 bool isValidUtf8(QByteArrayView bytes)

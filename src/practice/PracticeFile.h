@@ -5,7 +5,8 @@
 // It is read as UTF-8 when the whole file is valid UTF-8 (checked block by
 // block when it is opened; a leading byte-order mark is dropped) and as
 // Windows-1252 bytes otherwise; UTF-8 text reaches the key as Windows-1252,
-// each character without a byte as '?'. A line end is CR LF as the run
+// and a character without a byte (Ω, a Cyrillic letter) is left out: it is
+// neither keyed nor logged, never a '?'. A line end is CR LF as the run
 // expects it: a line feed without a carriage return before it (a file
 // written on Linux) is read as CR LF, so its line ends part words as they do
 // in a file written on Windows.

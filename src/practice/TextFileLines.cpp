@@ -21,8 +21,15 @@ bool TextFileLines::open(const QString& path, QString* error)
             *error = file.errorString();
         return false;
     }
-    text_ = cp1252::decodeTextFile(bytes);
+    read(bytes);
     return true;
+}
+
+void TextFileLines::read(QByteArrayView contents)
+{
+    text_ = cp1252::decodeTextFile(contents);
+    pos_ = 0;
+    lineEnd_ = -1;
 }
 
 QString TextFileLines::nextLine()

@@ -5,6 +5,7 @@
 // Windows-1252 otherwise (an old Windows editor's umlauts), as every text file
 // of the program is. Lines end with LF, CR LF or a lone CR.
 
+#include <QByteArrayView>
 #include <QString>
 
 class TextFileLines {
@@ -16,6 +17,8 @@ public:
     /// Reads the file. False, with the reason in `error`, when it cannot be
     /// read; the reader then has no lines.
     bool open(const QString& path, QString* error = nullptr);
+    /// Reads a file's contents already in memory.
+    void read(QByteArrayView contents);
 
     bool atEnd() const { return pos_ >= text_.size(); }
 

@@ -66,6 +66,11 @@ std::vector<std::string> ShownLines(std::string_view text, size_t width)
     return lines;
 }
 
+void ForEachShownLine(std::string_view text, size_t width, const std::function<void(std::string_view)>& each)
+{
+    forEachShownLine(text, width, each);
+}
+
 size_t CountShownLines(std::string_view text, size_t width)
 {
     size_t count = 0;

@@ -7,6 +7,7 @@
 // counts the same on every machine.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,10 @@ inline constexpr size_t kShownLineMaxChars = 255;
 /// line before it, and a word longer than `width` is cut at `width`. A
 /// trailing line end starts no further line, so an empty text has no lines.
 std::vector<std::string> ShownLines(std::string_view text, size_t width = kShownLineChars);
+
+/// Calls `each` with every shown line of `text` as ShownLines breaks them,
+/// each a view into `text` (not cut at 255 characters).
+void ForEachShownLine(std::string_view text, size_t width, const std::function<void(std::string_view)>& each);
 
 /// The number of shown lines, without building them.
 size_t CountShownLines(std::string_view text, size_t width = kShownLineChars);

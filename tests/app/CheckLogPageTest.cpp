@@ -284,6 +284,107 @@ TEST_F(WindowTest, SavingWhileTheEditorIsShownWritesTheEditorsText)
     EXPECT_EQ(window->focusWidget(), window->memEdit);
 }
 
+namespace {
+
+// A text with characters Windows-1252 lacks (Ł, ź, the Cyrillic letters)
+// beside some it has (ó, the dash, the quotes, the euro sign).
+const QString kMixedText = QStringLiteral("\u0141\u00F3d\u017A \u2014 \u201Cquotes\u201D \u20AC 5 / \u041C\u043E\u0440\u0437\u0435 CQ");
+
+/// Answers the save dialog with `path` and the question how to save with
+/// the button named `answer`, recording the question.
+struct EncodingAnswer {
+    EncodingAnswer(QString chosen, QString button) : path(std::move(chosen)), answer(std::move(button)) {}
+
+    QString path;
+    QString answer;
+    QStringList questions;   ///< each question shown: its text, '|', its informative text
+    QStringList buttons;     ///< the captions of its buttons
+
+    std::unique_ptr<DialogAnswerer> start()
+    {
+        return std::make_unique<DialogAnswerer>([this](QWidget* front) {
+            if (auto* files = qobject_cast<QFileDialog*>(front)) {
+                files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+                static_cast<QDialog*>(files)->accept();
+                return true;
+            }
+            auto* box = qobject_cast<QMessageBox*>(front);
+            if (!box)
+                return false;
+            if (box->objectName() != QStringLiteral("textEncodingQuestion")) {
+                box->accept();
+                return true;
+            }
+            questions << box->text() + u'|' + box->informativeText();
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text();
+            box->findChild<QPushButton*>(answer)->click();
+            return true;
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(WindowTest, SavingATextWindows1252CannotHoldAsksHowAndLosesNothingUnasked)
+{
+    window->memEdit->setPlainText(kMixedText);
+    clickTab(2);
+    QTemporaryDir dir;
+    struct Row {
+        const char* answer;
+        QByteArray saved;   // empty: no file
+    };
+    const Row rows[] = {
+        {"saveAsUtf8", kMixedText.toUtf8() + "\r\n"},
+        {"saveAsWindows1252", "\xF3" "d \x97 \x93quotes\x94 \x80 5 /  CQ\r\n"},
+        {"cancelSave", {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.answer);
+        const QString path = dir.filePath(QString::fromLatin1(r.answer) + ".txt");
+        EncodingAnswer dialogs{path, QString::fromLatin1(r.answer)};
+        {
+            auto answering = dialogs.start();
+            window->btnEdiSpeich->click();
+        }
+        ASSERT_EQ(dialogs.questions.size(), 1);
+        EXPECT_EQ(dialogs.questions[0],
+                  QStringLiteral("Der Text enthält Zeichen, die Windows-1252 nicht kennt: \u0141 \u017A \u041C \u043E "
+                                 "\u0440 \u0437 \u0435|Als UTF-8 gespeichert bleibt der ganze Text erhalten; als "
+                                 "Windows-1252 fehlen diese Zeichen."));
+        EXPECT_EQ(dialogs.buttons.size(), 3);
+        if (r.saved.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(path));
+        else
+            EXPECT_EQ(readAll(path), r.saved);
+        EXPECT_EQ(window->focusWidget(), window->memEdit);
+    }
+
+    // The question in English once the window speaks English; a text that
+    // Windows-1252 holds whole is saved in it without a question.
+    window->rbtEnglisch->click();
+    clickTab(2);
+    EncodingAnswer english{dir.filePath("english.txt"), QStringLiteral("saveAsUtf8")};
+    {
+        auto answering = english.start();
+        window->btnEdiSpeich->click();
+    }
+    ASSERT_EQ(english.questions.size(), 1);
+    EXPECT_TRUE(english.questions[0].startsWith(QStringLiteral("The text holds characters that Windows-1252 cannot hold: ")))
+        << english.questions[0].toStdString();
+    EXPECT_TRUE(english.buttons.contains(QStringLiteral("As &UTF-8")));
+    EXPECT_TRUE(english.buttons.contains(QStringLiteral("Cancel")));
+    window->memEdit->setPlainText(QStringLiteral("Stra\u00DFe \u201Cquotes\u201D \u20AC"));
+    EncodingAnswer plain{dir.filePath("plain.txt"), QStringLiteral("saveAsUtf8")};
+    {
+        auto answering = plain.start();
+        window->btnEdiSpeich->click();
+    }
+    EXPECT_TRUE(plain.questions.isEmpty());
+    EXPECT_EQ(readAll(dir.filePath("plain.txt")), QByteArray("Stra\xDF" "e \x93quotes\x94 \x80\r\n"));
+}
+
 // ---- printing --------------------------------------------------------------------
 
 namespace {
@@ -382,7 +483,7 @@ TEST(PrintTextLines, KeepsTheTextOffTheEdgesAPrinterCannotReach)
 
 TEST_F(WindowTest, PrintingTheEditorPrintsItsTextAndCancellingPrintsNothing)
 {
-    window->memEdit->setPlainText(QStringLiteral("cq cq de dl1abc\nStra\u00DFe und Br\u00FCcke"));
+    window->memEdit->setPlainText(QStringLiteral("cq cq de dl1abc\nStra\u00DFe und Br\u00FCcke\n") + kMixedText);
     clickTab(2);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("text.pdf");
@@ -401,8 +502,9 @@ TEST_F(WindowTest, PrintingTheEditorPrintsItsTextAndCancellingPrintsNothing)
     window->btnEdiDruck->click();
     const QStringList pages = pdfPages(pdf);
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_EQ(nonEmptyLines(pages[0]),
-              (QStringList{QStringLiteral("cq cq de dl1abc"), QStringLiteral("Stra\u00DFe und Br\u00FCcke")}));
+    // Every character as it is, also those the program's code page lacks.
+    EXPECT_EQ(nonEmptyLines(pages[0]), (QStringList{QStringLiteral("cq cq de dl1abc"),
+                                                    QStringLiteral("Stra\u00DFe und Br\u00FCcke"), kMixedText}));
 }
 
 TEST_F(WindowTest, AFailedFirstSaveSpeaksOfNoOlderFile)

@@ -43,9 +43,11 @@ const std::set<uint16_t> kCopyCaptionNumbers = {
 };
 const std::set<uint16_t> kCopyHintNumbers = {2110, 2125, 2130, 2140, 2145, 2160, 2161, 2165, 2170, 2180};
 // The file filters of the open and save dialogs, the failed-save lines and
-// the reasons they give.
-const std::set<uint16_t> kTextDialogNumbers = {2070, 2071, 2072, 2073, 2074, 5401, 5410, 5411, 5412, 5413, 5414,
-                                               5420, 5421, 5422, 5423, 5424, 5425, 5426, 5427, 5428, 5429};
+// the reasons they give, the question how to save a text the code page
+// cannot hold whole.
+const std::set<uint16_t> kTextDialogNumbers = {2070, 2071, 2072, 2073, 2074, 2075, 2076, 2077, 2078,
+                                               5401, 5410, 5411, 5412, 5413, 5414, 5420, 5421, 5422, 5423,
+                                               5424, 5425, 5426, 5427, 5428, 5429};
 
 // The key-input chooser on the page "Geben" and its dialog.
 const std::set<uint16_t> kKeyInputCaptionNumbers = {4301, 4302, 4303, 4304, 4305, 4306, 4307, 4401, 4402, 4403, 4404, 4410, 4420, 4421, 4422, 4423,

@@ -48,12 +48,20 @@ INSTANTIATE_TEST_SUITE_P(Table, Cp1252Mapping, ::testing::Values(
     // C1 controls that the code page gives to other characters, and beyond
     Mapping{0x80, -1}, Mapping{0x9F, -1}, Mapping{U'Ā', -1}, Mapping{U'Ω', -1}, Mapping{0x1F600, -1}));
 
-TEST(Cp1252, CharactersWithoutAByteBecomeOneReplacementEach)
+TEST(Cp1252, CharactersWithoutAByteAreLeftOutAndSaidSo)
 {
-    // "Ā", an emoji (two UTF-16 units) and a lone surrogate
+    // "Ā", an emoji (two UTF-16 units) and a lone surrogate: none becomes a
+    // '?', which would be keyed as a question mark.
     const QString text = QString::fromUtf8("a\xC4\x80" "b\xF0\x9F\x98\x80" "c") + QChar(0xD800) + u"ä"_s;
-    EXPECT_EQ(cp1252::encode(text), QByteArray("a?b?c?\xE4"));
-    EXPECT_EQ(cp1252::encode(text, '_'), QByteArray("a_b_c_\xE4"));
+    EXPECT_EQ(cp1252::encode(text), QByteArray("abc\xE4"));
+    EXPECT_EQ(cp1252::encodeToString(text), std::string("abc\xE4"));
+    EXPECT_FALSE(cp1252::encodesWhole(text));
+    EXPECT_FALSE(cp1252::encodesWhole(u"\u2192"_s));
+    EXPECT_TRUE(cp1252::encodesWhole(u"\u201Equotes\u201C \u20AC 5 \u00E4?"_s));
+    EXPECT_TRUE(cp1252::encodesWhole(QString()));
+    EXPECT_EQ(cp1252::charactersWithoutByte(text + u"\u0100\u2192"_s, 10),
+              (QStringList{u"\u0100"_s, u"\U0001F600"_s, QString(QChar(0xD800)), u"\u2192"_s}));
+    EXPECT_EQ(cp1252::charactersWithoutByte(text, 2), (QStringList{u"\u0100"_s, u"\U0001F600"_s}));
 }
 
 struct Utf8Case {

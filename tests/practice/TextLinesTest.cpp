@@ -1,3 +1,4 @@
+#include "practice/ShownText.h"
 #include "practice/TextLines.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,38 @@ TEST(TextLines, AShownLineHoldsAtMost255Characters)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "a" + std::string(254, ' '));
     EXPECT_EQ(lines[1], "b");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShownTextLines, ACharacterTheCodePageLacksTakesOneColumnAndKeepsItsPlace)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");   // two UTF-16 units, one character
+    const QString cyrillic = QString::fromUtf8("\xD0\x9C\xD0\xBE\xD1\x80\xD0\xB7\xD0\xB5");
+    struct Row {
+        const char* name;
+        QString text;
+        QStringList lines;
+    };
+    const Row rows[] = {
+        {"words of letters Windows-1252 lacks break as words of its own letters",
+         QStringList(9, cyrillic).join(u' '), {QStringList(8, cyrillic).join(u' ') + u' ', cyrillic}},
+        {"a character outside the BMP is one column, never parted",
+         QString(47, u'a') + emoji + QStringLiteral(" b"), {QString(47, u'a') + emoji + u' ', QStringLiteral("b")}},
+        {"a long word of them is cut after 48 characters",
+         QString(47, u'a') + emoji + emoji, {QString(47, u'a') + emoji, emoji}},
+        {"line ends as the fields take them", QStringLiteral("a\r\n\nb\n"), {"a", "", "b"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(ShownTextLines(r.text), r.lines);
+        EXPECT_EQ(CountShownTextLines(r.text), size_t(r.lines.size()));
+    }
+    // Keying takes the same lines without those characters.
+    EXPECT_EQ(KeyedLines({QString(47, u'a') + emoji + u' ', QStringLiteral("b\u00E4")}),
+              (std::vector<std::string>{std::string(47, 'a') + ' ', "b\xE4"}));
 }
 
 } // namespace
