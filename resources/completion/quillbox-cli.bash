@@ -29,7 +29,7 @@ _quillbox_cli()
         --set)
             COMPREPLY=($(compgen -W "1 2 separate mixed" -- "$cur"))
             return 0 ;;
-        --farnsworth)
+        --farnsworth|--filter|--filter-sort)
             COMPREPLY=($(compgen -W "on off" -- "$cur"))
             return 0 ;;
         --fm-core)
@@ -45,8 +45,8 @@ _quillbox_cli()
         render)
             options="--text --text-file --out --start-signal --end-sign --bpm --wpm --ratio --dash
                      --char-space --word-space --farnsworth --tone --fm --timbre --attack --release
-                     --volume --fm-core --mode --seconds --seed --lesson --set --share --set1 --set2 --file
-                     --settings --log --help" ;;
+                     --volume --fm-core --mode --seconds --seed --lesson --set --share --set1 --set2
+                     --filter --filter-sort --file --settings --log --help" ;;
         score)
             options="--sent --copy --help" ;;
         decode)

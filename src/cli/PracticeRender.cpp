@@ -24,6 +24,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <csignal>
@@ -80,6 +81,8 @@ struct PracticeOptions {
     std::optional<std::string> settings;
     std::optional<std::string> log;
     std::optional<std::string> textFile;
+    std::optional<bool> filter;        ///< --filter
+    std::optional<bool> filterSort;    ///< --filter-sort
     bool help = false;
 };
 
@@ -170,6 +173,13 @@ SplitArgs splitArguments(const std::vector<std::string>& args)
                     fail(a + " holds more than 255 characters");
                 (a == "--set1" ? o.set1 : o.set2) = chars;
             }
+        } else if (a == "--filter" || a == "--filter-sort") {
+            if (auto v = value()) {
+                if (*v != "on" && *v != "off")
+                    fail(a + " takes on or off, not \"" + *v + "\"");
+                else
+                    (a == "--filter" ? o.filter : o.filterSort) = *v == "on";
+            }
         } else if (a == "--file") {
             if (auto v = value())
                 o.file = *v;
@@ -225,7 +235,13 @@ FileSettings readSettingsFile(const IniFile& ini)
     auto b = [&](const char16_t* section, const char16_t* key, bool fallback) {
         return ini.readBool(QStringView(section), QStringView(key), fallback);
     };
+    // A value for a spin edit is limited to its range, as the edit limits
+    // it (a stored 1000 BpM is 600); a state or a choice outside its values
+    // changes nothing, so the default stays.
     auto n = [&](const char16_t* section, const char16_t* key, int32_t fallback, int32_t lo, int32_t hi) {
+        return std::clamp(ini.readInteger(QStringView(section), QStringView(key), fallback), lo, hi);
+    };
+    auto choice = [&](const char16_t* section, const char16_t* key, int32_t fallback, int32_t lo, int32_t hi) {
         const int32_t v = ini.readInteger(QStringView(section), QStringView(key), fallback);
         return v < lo || v > hi ? fallback : v;
     };
@@ -238,7 +254,7 @@ FileSettings readSettingsFile(const IniFile& ini)
     s.sound.toneHz = n(all, u"Ton", 666, 30, 6600);
     s.variationTarget = int16_t(n(all, u"DeltaBpM", 30, 10, 600));
     s.variationInterval = int16_t(n(all, u"DeltaSek", 60, 10, 1800));
-    switch (n(all, u"Tempo ändern", 0, 0, 2)) {
+    switch (choice(all, u"Tempo ändern", 0, 0, 2)) {
     case 1: s.variation = SpeedVariation::Continuous; break;
     case 2: s.variation = SpeedVariation::Once; break;
     default: s.variation = SpeedVariation::Off; break;
@@ -295,7 +311,7 @@ FileSettings readSettingsFile(const IniFile& ini)
             s.lessons.setCell(lesson, cells[c], cp1252::encodeToString(ini.readString(QStringView(pool), key, fallback)));
         }
     }
-    const int32_t zv1 = n(pool, u"ZV1", 1, 0, 31), zv2 = n(pool, u"ZV2", 12, 0, 31);
+    const int32_t zv1 = choice(pool, u"ZV1", 1, 0, 31), zv2 = choice(pool, u"ZV2", 12, 0, 31);
     for (size_t i = 0; i < kPoolFields; ++i) {
         s.fields.set1[i] = (zv1 >> i) & 1;
         s.fields.set2[i] = (zv2 >> i) & 1;
@@ -304,7 +320,7 @@ FileSettings readSettingsFile(const IniFile& ini)
     s.sound.attack = n(prefs, u"Attack", 4, 0, 15);
     s.sound.release = n(prefs, u"Release", 4, 0, 15);
     s.sound.volume = n(prefs, u"Lautstärke", 15, 0, 15);
-    s.sound.timbre = n(prefs, u"Ton", 1, 1, 4);
+    s.sound.timbre = choice(prefs, u"Ton", 1, 1, 4);
     s.renderer = readRendererSettings(ini);
     return s;
 }
@@ -418,7 +434,13 @@ int RunPracticeRender(const std::vector<std::string>& args)
     if (p.lesson) {
         s.lesson = *p.lesson;
         s.stressNew = false;
+        // In the text modes a lesson acts through the filter: only words of
+        // its characters are sent.
+        if (!p.settings)
+            s.filter = true;
     }
+    if (p.filter) s.filter = *p.filter;
+    if (p.filterSort) s.sortFiltered = *p.filterSort;
 
     if (p.lesson && (p.set1 || p.set2))
         return badInput("give a lesson or free sets (--set1/--set2), not both");
@@ -430,7 +452,10 @@ int RunPracticeRender(const std::vector<std::string>& args)
     if ((s.mode == PracticeMode::PlainText || s.mode == PracticeMode::RandomPlainText) && !p.textFile)
         return badInput("the text modes need the editor text as --text-file FILE");
 
-    if (s.lesson != 0)
+    // A lesson chosen here rewrites the set fields, as choosing it in the
+    // window does. The lesson of a settings file does not: the window reads
+    // the fields as they were saved, edited ones too, and draws from them.
+    if (p.lesson)
         s.fields = ApplyLesson(s.lessons, s.lesson, s.stressNew, s.fields.text[FieldUmlauts]);
     if (p.set1) {
         s.fields.text[FieldLetters] = *p.set1;
@@ -581,7 +606,9 @@ through the program's own run controller. The keying options above apply.
                        the same seed and settings give the same WAV bytes
   --lesson N           the characters of lesson N of the course (1..18; 19 all
                        characters, 20 all characters plus); without it all
-                       characters; groups and text modes only
+                       characters; groups and text modes only. The text
+                       modes then send only the words made of the lesson's
+                       characters: --lesson turns the filter on
   --set 1|2|separate|mixed
                        which set the groups are drawn from (default 1)
   --share P            the share of set 2 in percent, 0..100 (default 20)
@@ -589,10 +616,19 @@ through the program's own run controller. The keying options above apply.
   --set2 CHARS         the characters of set 2 (default 0..9 and .,?/=)
   --text-file FILE     the editor text of the text modes (UTF-8, or
                        Windows-1252 when not valid UTF-8)
+  --filter on|off      the text modes send only the words made of the sets'
+                       characters (those of the lesson, or --set1 and --set2),
+                       as the program's "Filter" (default off; on with
+                       --lesson; with --settings the file's)
+  --filter-sort on|off the filtered words in alphabetical order, each once,
+                       as the program's "always sort filtered text" (default
+                       on; with --settings the file's); off keeps their order
   --file FILE          the text file of file mode
   --settings FILE      take every setting from this settings file
                        (Quillbox.INI), the practice mode too (then --mode may
-                       be left out); options given as well override it
+                       be left out); options given as well override it. Its
+                       set fields are used as saved, edited ones too; a
+                       lesson is applied to them only when --lesson is given
   --log FILE           write the run's check log as the check page saves it
                        (Windows-1252, CR LF). The WAV and the log are a pair:
                        both are written in full under temporary names first,

@@ -193,21 +193,74 @@ TEST(PracticeCli, ASettingsFileGivesTheSettingsAndOptionsOverrideThem)
     EXPECT_EQ(decodeWav(wav.toStdString(), 60), keyedFor(letters));
 }
 
-TEST(PracticeCli, ASettingsFilesCourseIsTheCourseTheRunDrawsFrom)
+TEST(PracticeCli, ASettingsFilesCourseAndFieldsAreDrawnFromAsTheProgramDrawsFromThem)
 {
-    // The program takes the lessons' cells from the settings file; a run of
-    // lesson 1 with the letters changed to "xyz" draws x, y and z.
+    struct Row {
+        const char* name;
+        QByteArray settings;
+        QStringList options;
+        TimeMs unitMs;   // of the speed the run keys at
+    };
+    const Row rows[] = {
+        // The program takes the lessons' cells from the settings file;
+        // lesson 1 chosen, with its letters changed to "xyz" there, draws
+        // x, y and z.
+        {"the file's course", "[Betriebsart]\r\nAlle Zeichen=0\r\nBis Lektion=1\r\nLektion=1\r\n"
+                              "Menge1=1\r\ngemischt=0\r\nGruppenzahl=10\r\n[Zeichenvorrat]\r\nLektion1Bu=xyz\r\n",
+         {"--lesson", "1", "--bpm", "300"}, 20},
+        // Lesson 3 with the set edited to "xyz" afterwards: the program reads
+        // the fields as saved and does not apply the lesson again, and it
+        // limits a stored speed of 1000 to 600 BpM.
+        {"the file's edited fields", "[Allgemein]\r\nBpM=1000\r\n[Betriebsart]\r\nAlle Zeichen=0\r\n"
+                                     "Bis Lektion=1\r\nLektion=3\r\nVorratEditiert=1\r\nMenge1=1\r\ngemischt=0\r\n"
+                                     "Gruppenzahl=10\r\n[Zeichenvorrat]\r\nBuchstaben=xyz\r\n",
+         {}, 10},
+    };
     QTemporaryDir dir;
-    const QString ini = dir.filePath("Quillbox.INI");
-    writeAll(ini, QByteArray("[Betriebsart]\r\nAlle Zeichen=0\r\nBis Lektion=1\r\nLektion=1\r\n"
-                             "Menge1=1\r\ngemischt=0\r\nGruppenzahl=10\r\n"
-                             "[Zeichenvorrat]\r\nLektion1Bu=xyz\r\n"));
-    const QString wav = dir.filePath("c.wav");
-    const QString log = dir.filePath("c.log");
-    ASSERT_EQ(runCli({"--settings", ini, "--seed", "3", "--bpm", "300", "--out", wav, "--log", log}).exitCode, 0);
-    const std::string groups = readAll(log).toStdString();
-    EXPECT_NE(groups.find_first_of("xyz"), std::string::npos) << groups;
-    EXPECT_EQ(groups.find_first_not_of("xyz \r\n"), std::string::npos) << groups;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString ini = dir.filePath("Quillbox.INI");
+        writeAll(ini, r.settings);
+        const QString wav = dir.filePath("c.wav");
+        const QString log = dir.filePath("c.log");
+        ASSERT_EQ(runCli(QStringList{"--settings", ini, "--seed", "3", "--out", wav, "--log", log} + r.options).exitCode,
+                  0);
+        const std::string groups = readAll(log).toStdString();
+        EXPECT_NE(groups.find_first_of("xyz"), std::string::npos) << groups;
+        EXPECT_EQ(groups.find_first_not_of("xyz \r\n"), std::string::npos) << groups;
+        EXPECT_EQ(decodeWav(wav.toStdString(), r.unitMs), keyedFor(groups));
+    }
+}
+
+TEST(PracticeCli, TheTextModesFilterTheirWordsAsTheWindowDoes)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath("text.txt");
+    writeAll(text, "lee cq vel de eve lee\r\n");
+    struct Row {
+        QStringList args;
+        const char* log;
+    };
+    const Row rows[] = {
+        {{}, "lee cq vel de eve lee "},
+        // lesson 1 is e, l, v, 0 and KA: through the filter, sorted and once each
+        {{"--lesson", "1"}, "eve lee vel "},
+        {{"--lesson", "1", "--filter-sort", "off"}, "lee vel eve lee "},
+        {{"--lesson", "1", "--filter", "off"}, "lee cq vel de eve lee "},
+        {{"--filter", "on", "--set1", "cqde"}, "cq de "},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.args.join(u' ').toStdString());
+        const QString log = dir.filePath("f.log");
+        const CliResult cli = runCli(QStringList{"--mode", "text", "--text-file", text, "--bpm", "600", "--seconds",
+                                                 "3600", "--out", dir.filePath("f.wav"), "--log", log}
+                                     + r.args);
+        ASSERT_EQ(cli.exitCode, 0) << cli.stderrText;
+        EXPECT_EQ(readAll(log).trimmed(), QByteArray(r.log).trimmed());
+    }
+    EXPECT_EQ(runCli({"--mode", "text", "--text-file", text, "--filter", "yes", "--out", dir.filePath("f.wav")})
+                  .exitCode,
+              2);
 }
 
 TEST(PracticeCli, ASetFieldMissingFromTheSettingsFileIsTheProgramsDefault)
