@@ -69,7 +69,7 @@ TEST(Speaker, HighestToneHasNoAliases)
     }
 }
 
-TEST(Speaker, LevelStaysBelowTheFmVoice)
+TEST(Speaker, PeaksAtItsLevelWithTheBandLimitsRipple)
 {
     SpeakerRig rig;
     rig.toneAt(0, 500, 1791);
@@ -77,8 +77,8 @@ TEST(Speaker, LevelStaysBelowTheFmVoice)
     float peak = 0.0f;
     for (float v : x)
         peak = std::max(peak, std::fabs(v));
-    EXPECT_GT(peak, 0.1f);
-    EXPECT_LT(peak, 0.3f) << "the FM voice peaks near 0.5";
+    EXPECT_GT(peak, SpeakerVoice::kLevel);
+    EXPECT_LT(peak, 1.15f * SpeakerVoice::kLevel) << "the edges' ripple stays small";
 }
 
 TEST(Speaker, SilentUnlessGateAndDataAreBothSet)

@@ -1,5 +1,7 @@
 #include "platform/audio/SpeakerVoice.h"
 
+#include "platform/audio/BandLimitedStep.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,69 +12,20 @@ constexpr int64_t kUnitsPerFrame = 59659;
 constexpr int64_t kUnitsPerPitClock = 2400;
 
 constexpr int kHalf = SpeakerVoice::kStepHalfWidth;
-constexpr int kPhases = 256;   // table points per frame
+constexpr int kPhases = kBandLimitedStepPhases;   // table points per frame
+static_assert(kHalf == kBandLimitedStepHalfWidth);
 constexpr size_t kRing = 4096; // > kMaxBlock + 2 * kHalf + 2, a power of two
 constexpr size_t kRingMask = kRing - 1;
 
-// The band-limited unit step: the running integral of a Kaiser-windowed sinc
-// low-pass (cut-off 21 kHz at 48 kHz, stop band about 80 dB down), sampled at
-// kPhases points per frame from -kHalf to +kHalf frames around the edge.
-// A constant of the program, computed once.
-const std::vector<float>& bandLimitedStep()
-{
-    static const std::vector<float> table = [] {
-        const double cutoff = 0.44;   // of the sample rate
-        const double beta = 7.9;
-        auto besselI0 = [](double x) {
-            double sum = 1.0, term = 1.0;
-            for (int k = 1; k < 50; ++k) {
-                term *= (x / (2.0 * k)) * (x / (2.0 * k));
-                sum += term;
-            }
-            return sum;
-        };
-        const double i0beta = besselI0(beta);
-        auto kernel = [&](double x) {
-            double r = x / kHalf;
-            if (r <= -1.0 || r >= 1.0)
-                return 0.0;
-            double window = besselI0(beta * std::sqrt(1.0 - r * r)) / i0beta;
-            double arg = 2.0 * cutoff * x;
-            double sinc = arg == 0.0 ? 1.0 : std::sin(M_PI * arg) / (M_PI * arg);
-            return 2.0 * cutoff * sinc * window;
-        };
-        const int points = 2 * kHalf * kPhases + 1;
-        const int sub = 8;
-        const double dx = 1.0 / (kPhases * sub);
-        std::vector<double> integral(static_cast<size_t>(points), 0.0);
-        double sum = 0.0;
-        double x = -kHalf;
-        double prev = kernel(x);
-        for (int i = 1; i < points; ++i) {
-            for (int s = 0; s < sub; ++s) {
-                x += dx;
-                double k = kernel(x);
-                sum += 0.5 * (prev + k) * dx;
-                prev = k;
-            }
-            integral[size_t(i)] = sum;
-        }
-        std::vector<float> out(static_cast<size_t>(points));
-        for (int i = 0; i < points; ++i)
-            out[size_t(i)] = float(integral[size_t(i)] / sum);
-        return out;
-    }();
-    return table;
-}
-
 // The band-limited step at `x` frames from its instant, -kHalf < x <= kHalf.
-float stepAt(const std::vector<float>& table, double x)
+float stepAt(double x)
 {
+    const float* table = kBandLimitedStep;
     double pos = (x + kHalf) * kPhases;
     if (pos <= 0.0)
         return 0.0f;
     size_t i = size_t(pos);
-    if (i + 1 >= table.size())
+    if (i + 1 >= kBandLimitedStepPoints)
         return 1.0f;
     float frac = float(pos - double(i));
     return table[i] + (table[i + 1] - table[i]) * frac;
@@ -83,7 +36,6 @@ float stepAt(const std::vector<float>& table, double x)
 SpeakerVoice::SpeakerVoice(size_t queueCapacity)
     : queue_(queueCapacity), ripple_(kRing, 0.0f), settle_(kRing, 0.0)
 {
-    bandLimitedStep();
 }
 
 float SpeakerVoice::level() const
@@ -95,14 +47,13 @@ float SpeakerVoice::level() const
 
 void SpeakerVoice::addStep(int64_t atU, float delta)
 {
-    const std::vector<float>& table = bandLimitedStep();
     int64_t whole = atU / kUnitsPerFrame;
     double frac = double(atU % kUnitsPerFrame) / double(kUnitsPerFrame);
     for (int j = -kHalf + 1; j <= kHalf; ++j) {
         int64_t f = whole + j;
         if (f < outCursor_)
             continue;   // already played: a late step loses its lead-in
-        ripple_[size_t(f) & kRingMask] += delta * stepAt(table, double(j) - frac);
+        ripple_[size_t(f) & kRingMask] += delta * stepAt(double(j) - frac);
     }
     int64_t settledFrom = whole + kHalf + 1;
     lastStepFrame_ = std::max(lastStepFrame_, settledFrom);

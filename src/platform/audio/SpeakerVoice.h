@@ -25,8 +25,10 @@ public:
     static constexpr int kStepHalfWidth = 32;
     /// Largest block rendered in one go.
     static constexpr int kMaxBlock = 1024;
-    /// Peak level of the speaker's square wave (full scale 1.0).
-    static constexpr float kLevel = 0.2f;
+    /// Peak level of the speaker's square wave (full scale 1.0). A square
+    /// wave's RMS is its peak: -9.05 dBFS, the level of the FM voice at full
+    /// volume, so that switching the sound keeps the loudness.
+    static constexpr float kLevel = 0.353f;
 
     explicit SpeakerVoice(size_t queueCapacity = 1024);
 
