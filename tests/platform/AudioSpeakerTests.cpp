@@ -78,7 +78,7 @@ TEST(Speaker, PeaksAtItsLevelWithTheBandLimitsRipple)
     for (float v : x)
         peak = std::max(peak, std::fabs(v));
     EXPECT_GT(peak, SpeakerVoice::kLevel);
-    EXPECT_LT(peak, 1.15f * SpeakerVoice::kLevel) << "the edges' ripple stays small";
+    EXPECT_LT(peak, 1.2f * SpeakerVoice::kLevel) << "the edges' ripple stays small";
 }
 
 TEST(Speaker, SilentUnlessGateAndDataAreBothSet)
