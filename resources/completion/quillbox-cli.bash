@@ -35,6 +35,9 @@ _quillbox_cli()
         --fm-core)
             COMPREPLY=($(compgen -W "woody nuked" -- "$cur"))
             return 0 ;;
+        --umlauts)
+            COMPREPLY=($(compgen -W "own spelled" -- "$cur"))
+            return 0 ;;
         --text|--bpm|--wpm|--ratio|--dash|--char-space|--word-space|--tone|--timbre|--attack|--release|--volume|--seconds|--seed|--lesson|--share|--set1|--set2)
             # A value of the user's own.
             return 0 ;;
@@ -48,7 +51,7 @@ _quillbox_cli()
                      --volume --fm-core --mode --seconds --seed --lesson --set --share --set1 --set2
                      --filter --filter-sort --file --settings --log --help" ;;
         score)
-            options="--sent --copy --help" ;;
+            options="--sent --copy --umlauts --help" ;;
         decode)
             # One file of intervals, or "-" for standard input.
             if [[ "$cur" != -* ]]; then

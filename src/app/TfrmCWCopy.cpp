@@ -120,7 +120,7 @@ void TfrmCW::copyRunStarts()
     const bool lessonRun = practiceMode == PracticeMode::CharacterGroups
                            && (rbtLektBis->isChecked() || rbtLektNeu->isChecked());
     const int lesson = lessonRun ? int(spnLekt->Value()) : 0;
-    copySession().runStarted(checkLog, lesson);
+    copySession().runStarted(checkLog, lesson, engine_.tables);
     if (runRecorder)
         runRecorder->begin(timers_.nowMs());
     if (pnlCopy->typeWhatYouHear()) {

@@ -2,6 +2,7 @@
 
 #include "cli/BadInput.h"
 
+#include "engine/MorseTable.h"
 #include "platform/Cp1252.h"
 #include "practice/CopyScore.h"
 
@@ -97,35 +98,47 @@ void printCounts(const CopyResult& r, std::ostream& out)
 
 std::string ScoreUsage()
 {
-    return "quillbox-cli score --sent LOG --copy FILE\n"
+    return "quillbox-cli score --sent LOG --copy FILE [--umlauts own|spelled]\n"
            "  Marks a typed copy against the text that was sent and scores it.\n"
            "  --sent LOG     the text sent: a saved check log, or the log of render --log\n"
            "  --copy FILE    what was typed while listening\n"
+           "  --umlauts own|spelled\n"
+           "                 how the run keyed the umlauts: as their own codes (the\n"
+           "                 default) or, with the umlaut switch off, as AE, OE, UE\n"
            "  Letters count without case, blanks and line breaks as word breaks, the\n"
            "  bracketed prosigns ([AR], [KA], [SK], [VE], [AS]) as one character each;\n"
-           "  the end sign [AR] at the very end is not scored. Prints the sent text, the\n"
-           "  copy and a mark line (' ' right, '#' wrong, '-' missed, '+' extra, '_' a gap),\n"
-           "  then the score and the counts per character sent.\n";
+           "  the end sign [AR] at the very end is not scored. The sent text counts as it\n"
+           "  was keyed: the sharp s as SS, \"!\" as \".\", characters without Morse code\n"
+           "  not at all. Prints the sent text as heard, the copy and a mark line (' '\n"
+           "  right, '#' wrong, '-' missed, '+' extra, '_' a gap), then the score and the\n"
+           "  counts per character sent.\n";
 }
 
 int RunScoreCommand(const std::vector<std::string>& args)
 {
-    std::optional<std::string> sentPath, copyPath;
+    std::optional<std::string> sentPath, copyPath, umlauts;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             std::cout << ScoreUsage();
             return 0;
         }
-        std::optional<std::string>* target = a == "--sent" ? &sentPath : a == "--copy" ? &copyPath : nullptr;
+        std::optional<std::string>* target = a == "--sent"      ? &sentPath
+                                              : a == "--copy"    ? &copyPath
+                                              : a == "--umlauts" ? &umlauts
+                                                                 : nullptr;
         if (!target)
             return badScoreInput("unknown option \"" + a + "\" (see quillbox-cli --help)");
         if (*target)
             return badScoreInput(a + " given twice");
         if (i + 1 >= args.size())
-            return badScoreInput(a + " needs a file");
+            return badScoreInput(a + (target == &umlauts ? " needs own or spelled" : " needs a file"));
         *target = args[++i];
     }
+    if (umlauts && *umlauts != "own" && *umlauts != "spelled")
+        return badScoreInput("--umlauts is own or spelled, not \"" + *umlauts + "\"");
+    MorseTables keying;
+    keying.ApplyUmlautSetting(!umlauts || *umlauts == "own");
     if (!sentPath || !copyPath)
         return badScoreInput(!sentPath ? "--sent LOG is missing" : "--copy FILE is missing");
 
@@ -138,7 +151,7 @@ int RunScoreCommand(const std::vector<std::string>& args)
         return badScoreInput(error);
     if (CopyCharacters(*sent).size() > kMaxCharacters || CopyCharacters(*copy).size() > kMaxCharacters)
         return badScoreInput("a text longer than " + std::to_string(kMaxCharacters) + " characters is not compared");
-    const CopyResult result = ScoreCopy(*sent, *copy);
+    const CopyResult result = ScoreCopy(*sent, *copy, keying);
     if (result.sentCharacters == 0)
         return badScoreInput(*sentPath + " holds no sent text");
 

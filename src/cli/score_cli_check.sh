@@ -66,6 +66,15 @@ grep -q "^score: \([0-9]*\) of \1 characters right, 100 %" "$DIR/out" || fail "r
 tr -d '\r' < "$DIR/run.log" | tr '\n' ' ' | cut -d' ' -f2- > "$DIR/less.txt"
 "$CLI" score --sent "$DIR/run.log" --copy "$DIR/less.txt" > "$DIR/out" || fail "scoring a shorter copy failed"
 grep -q "(0 wrong, 5 missed, 0 extra)" "$DIR/out" || fail "a missed group: $(grep score "$DIR/out")"
+# The sent text counts as it was keyed: umlauts spelled with --umlauts spelled,
+# the sharp s as SS, "!" as ".", a character without Morse code not at all.
+printf 'Gr\xfc\xdfe aus K\xf6ln! caf\xe9\r\n' > "$DIR/keyed.txt"
+printf 'gruesse aus koeln. caf\n' > "$DIR/heard.txt"
+"$CLI" score --sent "$DIR/keyed.txt" --copy "$DIR/heard.txt" --umlauts spelled > "$DIR/out" \
+  || fail "scoring spelled umlauts failed"
+grep -q "^score: 19 of 19 characters right, 100 %" "$DIR/out" || fail "spelled umlauts: $(grep score "$DIR/out")"
+expect "sent:  Gruesse aus Koeln. caf"
+bad "umlauts neither own nor spelled" --sent "$DIR/keyed.txt" --copy "$DIR/heard.txt" --umlauts maybe
 # The percent is rounded: 10 of 15 is 67 %.
 printf 'abcde fghij klmno' > "$DIR/fifteen.txt"
 printf 'abcde klmno' > "$DIR/ten.txt"

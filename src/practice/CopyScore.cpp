@@ -3,6 +3,7 @@
 #include "engine/MorseTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -36,21 +37,113 @@ constexpr int kCharacterCost = 2;
 constexpr int kBreakCost = 1;
 constexpr int kNeverPair = 4;
 
-int gapCost(uint8_t c)
-{
-    return c == kCopyWordBreak ? kBreakCost : kCharacterCost;
-}
-
-int pairCost(uint8_t sent, uint8_t typed)
-{
-    const bool sentBreak = sent == kCopyWordBreak;
-    const bool typedBreak = typed == kCopyWordBreak;
-    if (sentBreak != typedBreak)
-        return kNeverPair;
-    return CopyFold(sent) == CopyFold(typed) ? 0 : kCharacterCost;
-}
-
 using Text = std::vector<uint8_t>;
+
+// A text as heard: each place as it is shown, and the key it is compared by
+// (the folded character as heard; 0 for a word break).
+struct Heard {
+    Text shown;
+    std::vector<uint8_t> keys;
+
+    void add(uint8_t character, uint8_t key)
+    {
+        if (key == 0) {
+            // One word break between two characters, none at either end.
+            if (keys.empty() || keys.back() == 0)
+                return;
+        }
+        shown.push_back(character);
+        keys.push_back(key);
+    }
+    void trimBreak()
+    {
+        if (!keys.empty() && keys.back() == 0) {
+            shown.pop_back();
+            keys.pop_back();
+        }
+    }
+};
+
+// The character a Morse pattern is heard as: the lowest code the table keys
+// that way, written as the program writes it ("!" shares the full stop's
+// code and is heard as "."; the DOS umlaut codes come first but are written
+// as the Windows ones; the error sign is written "~").
+uint8_t heardCode(const MorseTables& keying, std::string_view pattern)
+{
+    switch (const uint8_t code = keying.findCode(pattern)) {
+    case '!': return '.';
+    case '#': return '~';
+    case 0x84: return 0xE4;   // ä
+    case 0x94: return 0xF6;   // ö
+    case 0x81: return 0xFC;   // ü
+    default: return code;
+    }
+}
+
+// Every character code as heard through `keying`: nothing (no Morse code), a
+// word break, or one or more characters; worked out once per scoring.
+class HeardCharacters {
+public:
+    explicit HeardCharacters(const MorseTables& keying)
+    {
+        for (int code = 0; code < 256; ++code) {
+            const uint8_t c = uint8_t(code);
+            Heard& as = of_[size_t(code)];
+            const std::string_view pattern = keying.pattern(c).view();
+            if (c == kCopyWordBreak) {
+                as.shown = {kCopyWordBreak};
+                as.keys = {0};
+                continue;
+            }
+            if (pattern.empty())
+                continue;
+            const bool upper = CopyFold(c) != c;
+            size_t from = 0;
+            while (from <= pattern.size()) {
+                const size_t gap = std::min(pattern.find('+', from), pattern.size());
+                const std::string_view piece = pattern.substr(from, gap - from);
+                from = gap + 1;
+                if (piece.empty())
+                    continue;
+                uint8_t heard = heardCode(keying, piece);
+                if (heard == 0)
+                    heard = c;   // no code keys this piece alone: it is the character's own
+                // A character heard as itself shows as written; otherwise
+                // what is heard shows, letters in the written one's case.
+                const uint8_t shown = CopyFold(heard) == CopyFold(c) ? c : upper ? heard : CopyFold(heard);
+                as.shown.push_back(shown);
+                as.keys.push_back(CopyFold(heard));
+            }
+        }
+    }
+
+    // The written characters of a text as heard. A typed character without
+    // Morse code stays as it is, to be marked; a sent one was never heard.
+    Heard of(const Text& written, bool typed) const
+    {
+        Heard heard;
+        for (uint8_t c : written) {
+            const Heard& as = of_[c];
+            if (as.keys.empty()) {
+                if (typed)
+                    heard.add(c, CopyFold(c));
+                continue;
+            }
+            // A typed character heard as one shows as it was typed.
+            if (typed && as.keys.size() == 1) {
+                heard.add(c, as.keys[0]);
+                continue;
+            }
+            for (size_t i = 0; i < as.keys.size(); ++i)
+                heard.add(as.shown[i], as.keys[i]);
+        }
+        heard.trimBreak();
+        return heard;
+    }
+
+private:
+    std::array<Heard, 256> of_;
+};
 
 // Linear-space alignment (Hirschberg): the sent half splits where the costs
 // of its two halves against the copy add up least; small pieces are aligned
@@ -59,8 +152,8 @@ using Text = std::vector<uint8_t>;
 // best place.
 class Aligner {
 public:
-    Aligner(const Text& sent, const Text& copy, std::vector<CopyColumn>& out)
-        : s_(sent), c_(copy), out_(out), sKey_(keys(sent)), cKey_(keys(copy)) {}
+    Aligner(const Heard& sent, const Heard& copy, std::vector<CopyColumn>& out)
+        : s_(sent.shown), c_(copy.shown), out_(out), sKey_(sent.keys), cKey_(copy.keys) {}
 
     void align(size_t s0, size_t s1, size_t c0, size_t c1)
     {
@@ -99,14 +192,6 @@ public:
 private:
     static constexpr size_t kTableCells = 1 << 16;
 
-    // What the inner loops compare: the folded character, 0 for a word break.
-    static std::vector<uint8_t> keys(const Text& text)
-    {
-        std::vector<uint8_t> k(text.size());
-        for (size_t i = 0; i < text.size(); ++i)
-            k[i] = text[i] == kCopyWordBreak ? 0 : CopyFold(text[i]);
-        return k;
-    }
     static int gapOf(uint8_t key) { return key == 0 ? kBreakCost : kCharacterCost; }
     static int pairOf(uint8_t a, uint8_t b)
     {
@@ -171,14 +256,15 @@ private:
         const size_t w = m + 1;
         cells_.assign((n + 1) * w, 0);
         auto at = [&](size_t i, size_t j) -> int& { return cells_[i * w + j]; };
+        const uint8_t* sk = sKey_.data() + s0;
+        const uint8_t* ck = cKey_.data() + c0;
         for (size_t j = 1; j <= m; ++j)
-            at(0, j) = at(0, j - 1) + gapCost(c_[c0 + j - 1]);
+            at(0, j) = at(0, j - 1) + gapOf(ck[j - 1]);
         for (size_t i = 1; i <= n; ++i) {
-            at(i, 0) = at(i - 1, 0) + gapCost(s_[s0 + i - 1]);
+            at(i, 0) = at(i - 1, 0) + gapOf(sk[i - 1]);
             for (size_t j = 1; j <= m; ++j) {
-                at(i, j) = std::min({at(i - 1, j - 1) + pairCost(s_[s0 + i - 1], c_[c0 + j - 1]),
-                                     at(i - 1, j) + gapCost(s_[s0 + i - 1]),
-                                     at(i, j - 1) + gapCost(c_[c0 + j - 1])});
+                at(i, j) = std::min({at(i - 1, j - 1) + pairOf(sk[i - 1], ck[j - 1]), at(i - 1, j) + gapOf(sk[i - 1]),
+                                     at(i, j - 1) + gapOf(ck[j - 1])});
             }
         }
         // Walk back from the end, then reverse this piece's columns.
@@ -187,11 +273,13 @@ private:
         while (i > 0 || j > 0) {
             const uint8_t s = i > 0 ? s_[s0 + i - 1] : 0;
             const uint8_t c = j > 0 ? c_[c0 + j - 1] : 0;
-            if (i > 0 && j > 0 && at(i, j) == at(i - 1, j - 1) + pairCost(s, c)) {
-                out_.push_back({s, c, CopyFold(s) == CopyFold(c) ? CopyMark::Right : CopyMark::Wrong});
+            const uint8_t a = i > 0 ? sk[i - 1] : 0;
+            const uint8_t b = j > 0 ? ck[j - 1] : 0;
+            if (i > 0 && j > 0 && at(i, j) == at(i - 1, j - 1) + pairOf(a, b)) {
+                out_.push_back({s, c, a == b ? CopyMark::Right : CopyMark::Wrong});
                 --i;
                 --j;
-            } else if (i > 0 && at(i, j) == at(i - 1, j) + gapCost(s)) {
+            } else if (i > 0 && at(i, j) == at(i - 1, j) + gapOf(a)) {
                 out_.push_back({s, 0, CopyMark::Missed});
                 --i;
             } else {
@@ -205,20 +293,21 @@ private:
     const Text& s_;
     const Text& c_;
     std::vector<CopyColumn>& out_;
-    const std::vector<uint8_t> sKey_;
-    const std::vector<uint8_t> cKey_;
+    const std::vector<uint8_t>& sKey_;
+    const std::vector<uint8_t>& cKey_;
     std::vector<int> front_;
     std::vector<int> back_;
     std::vector<int> cells_;
 };
 
 // The end sign standing alone at the end of a text.
-void dropEndSign(Text& text)
+void dropEndSign(Heard& text)
 {
-    if (!text.empty() && text.back() == '+' && (text.size() == 1 || text[text.size() - 2] == kCopyWordBreak)) {
-        text.pop_back();
-        if (!text.empty())
-            text.pop_back();
+    const auto& k = text.keys;
+    if (!k.empty() && k.back() == '+' && (k.size() == 1 || k[k.size() - 2] == 0)) {
+        text.shown.pop_back();
+        text.keys.pop_back();
+        text.trimBreak();
     }
 }
 
@@ -268,23 +357,33 @@ std::string CopyCharacterText(uint8_t character)
 
 CopyResult ScoreCopy(std::string_view sent, std::string_view copy)
 {
-    Text s = CopyCharacters(sent);
-    Text c = CopyCharacters(copy);
+    static const MorseTables kAtFirst;
+    return ScoreCopy(sent, copy, kAtFirst);
+}
+
+CopyResult ScoreCopy(std::string_view sent, std::string_view copy, const MorseTables& keying)
+{
+    const HeardCharacters heard(keying);
+    Heard s = heard.of(CopyCharacters(sent), false);
+    Heard c = heard.of(CopyCharacters(copy), true);
     dropEndSign(s);
     dropEndSign(c);
 
     CopyResult result;
-    result.columns.reserve(std::max(s.size(), c.size()) + 16);
-    Aligner(s, c, result.columns).align(0, s.size(), 0, c.size());
+    result.columns.reserve(std::max(s.keys.size(), c.keys.size()) + 16);
+    Aligner(s, c, result.columns).align(0, s.keys.size(), 0, c.keys.size());
 
+    // The key of each sent place, in the order the columns meet them.
+    size_t sentAt = 0;
     for (const CopyColumn& col : result.columns) {
+        const uint8_t key = col.mark == CopyMark::Extra ? 0 : s.keys[sentAt++];
         if (col.isWordBreak())
             continue;
         if (col.mark == CopyMark::Extra) {
             ++result.extraCharacters;
             continue;
         }
-        CopyCharacterCounts& counts = result.perCharacter[CopyFold(col.sent)];
+        CopyCharacterCounts& counts = result.perCharacter[key];
         ++counts.sent;
         ++result.sentCharacters;
         switch (col.mark) {

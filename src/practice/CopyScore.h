@@ -5,6 +5,16 @@
 // case (A is a, Ä is ä), every run of blanks, tabs and line breaks one word
 // break, and the bracketed prosign forms ("[AR]", "[ar]", "[KA]" ...) one
 // character each, the same as the prosign character itself ('+' is [AR]).
+//
+// The sent text is then taken as it was keyed, through the Morse table of
+// the run: a character the table keys as two (ß as S S; with the umlaut
+// switch off Ä as A E, Ö as O E, Ü as U E) is those two, a character without
+// Morse code was not heard and is left out, and characters that share one
+// code are one character as heard ("!" is heard as "."). The copy goes the
+// same way, so a learner types what was heard and either of the written
+// forms of a shared code counts; a typed character without Morse code stays
+// as typed (it can only be a fault).
+//
 // The end sign [AR] standing alone at the very end closes every run; it is
 // not practice text and is left out on both sides, so a learner need not type
 // it. The two sequences are then aligned by edit distance: a wrong character,
@@ -22,6 +32,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class MorseTables;
 
 /// The word break of a compared text.
 inline constexpr uint8_t kCopyWordBreak = ' ';
@@ -45,7 +57,9 @@ enum class CopyMark : uint8_t {
 };
 
 /// One place of the alignment. `sent` is 0 for an extra character, `typed` 0
-/// for a missed one; both keep the case they were written in.
+/// for a missed one; both keep the case they were written in. A sent place
+/// shows what was heard (ß as s and s, "!" as "."), a typed one what was
+/// typed, unless it is keyed as two characters.
 struct CopyColumn {
     uint8_t sent = 0;
     uint8_t typed = 0;
@@ -72,7 +86,8 @@ struct CopyResult {
     int wrongCharacters = 0;
     int missedCharacters = 0;
     int extraCharacters = 0;
-    /// Per sent character, folded (a and A are one character).
+    /// Per sent character as heard, folded (a and A are one character, and
+    /// so are "!" and ".").
     std::map<uint8_t, CopyCharacterCounts> perCharacter;
 
     /// Characters right out of characters sent, in percent; 0 when nothing
@@ -92,8 +107,11 @@ struct CopyResult {
 /// shown as 100 %: that means no fault. 0 when nothing was sent.
 int ShownPercent(int64_t right, int64_t sent);
 
-/// Aligns `copy` with `sent` and scores it. Any lengths; the time grows
-/// with the product of the two, the memory only with their sum.
+/// Aligns `copy` with `sent`, as `keying` keys them, and scores it. Any
+/// lengths; the time grows with the product of the two, the memory only
+/// with their sum.
+CopyResult ScoreCopy(std::string_view sent, std::string_view copy, const MorseTables& keying);
+/// The same, keyed as the program keys at first (umlauts as their own codes).
 CopyResult ScoreCopy(std::string_view sent, std::string_view copy);
 
 /// The alignment as three lines of equal length: the sent text, the copy and

@@ -38,12 +38,13 @@ void CopySession::open(const QString& statsPath)
     scoredThisRun_.reset();
 }
 
-void CopySession::runStarted(const CheckLogBuffer& log, int lesson)
+void CopySession::runStarted(const CheckLogBuffer& log, int lesson, const MorseTables& keying)
 {
     startIndex_ = lastIndex_ = log.writeIndex();
     wrappedAt_.reset();
     running_ = true;
     lesson_ = lesson;
+    keying_ = keying;
 }
 
 void CopySession::characterLogged(const CheckLogBuffer& log)
@@ -69,13 +70,14 @@ void CopySession::setSentText(std::string text, int lesson)
 {
     sentText_ = std::move(text);
     lesson_ = lesson;
+    keying_ = MorseTables();
     scoredThisRun_.reset();
     running_ = false;
 }
 
 CopyResult CopySession::score(std::string_view copy, std::string when)
 {
-    CopyResult result = ScoreCopy(sentText_ ? *sentText_ : std::string(), copy);
+    CopyResult result = ScoreCopy(sentText_ ? *sentText_ : std::string(), copy, keying_);
     if (result.sentCharacters > 0) {
         if (scoredThisRun_)
             stats_.stats().removeLastRun(*scoredThisRun_);

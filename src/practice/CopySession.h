@@ -6,6 +6,7 @@
 // The window tells it when a run starts and ends; everything else is asked
 // by the copy panel.
 
+#include "engine/MorseTable.h"
 #include "practice/CharStats.h"
 #include "practice/CheckLogBuffer.h"
 #include "practice/CopyScore.h"
@@ -43,8 +44,9 @@ public:
     void setWeakFirst(bool on) { weighting_.on = on; }
 
     /// A practice run starts: the check log's write index now (after the run
-    /// separator) and the lesson practised (1..20, 0 for none).
-    void runStarted(const CheckLogBuffer& log, int lesson);
+    /// separator), the lesson practised (1..20, 0 for none) and the Morse
+    /// table the run keys with, which its copy is scored by.
+    void runStarted(const CheckLogBuffer& log, int lesson, const MorseTables& keying);
     /// The run's characters are being recorded; call after each one so that
     /// a return of the log to its start is noticed.
     void characterLogged(const CheckLogBuffer& log);
@@ -56,7 +58,8 @@ public:
     bool haveSentText() const { return sentText_.has_value() && !running_; }
     const std::string& sentText() const { return *sentText_; }
     int lastLesson() const { return lesson_; }
-    /// Sets the sent text directly (a saved log, tests).
+    /// Sets the sent text directly (a saved log, tests), keyed as the
+    /// program keys at first.
     void setSentText(std::string text, int lesson);
 
     /// Scores `copy` against the last run's text and adds it to the
@@ -82,5 +85,6 @@ private:
     std::optional<uint16_t> wrappedAt_;
     bool running_ = false;
     int lesson_ = 0;
+    MorseTables keying_;
     std::optional<CopyResult> scoredThisRun_;
 };

@@ -97,6 +97,35 @@ TEST_F(WindowCopyTest, TypeWhatYouHearFocusesTheCopyAndScoresItWhenTheRunEnds)
     EXPECT_EQ(window->btnCopy->text(), window->LoadText(2110));
 }
 
+// With the umlaut switch off, a text is keyed with AE, OE, UE and SS, and
+// "!" as the full stop: the copy typed as heard is a perfect one, and the
+// statistics hear of no umlaut.
+TEST_F(WindowCopyTest, TheCopyOfAPlainTextIsMarkedAgainstWhatWasKeyed)
+{
+    QApplication::setActiveWindow(window.get());
+    window->pnlCopy->setTypeWhatYouHear(true);
+    clickTab(5);
+    window->ckbUmlaute->click();
+    ASSERT_FALSE(window->ckbUmlaute->isChecked());
+    clickTab(2);
+    window->memEdit->setPlainText(QString::fromUtf8("Grüße aus Köln! da"));
+    window->ckbFilter->setChecked(false);
+    window->spnGruppenZahl->setValue(120);
+    timers.callAt(timers.nowMs() + 2500,
+                  [] { QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("gruesse aus koeln. da")); });
+    QTest::mouseClick(window->btnStart, Qt::LeftButton);
+
+    ASSERT_EQ(window->practiceMode, PracticeMode::PlainText);
+    ASSERT_TRUE(window->pnlCopy->lastResult());
+    const CopyResult& r = *window->pnlCopy->lastResult();
+    EXPECT_EQ(r.sentCharacters, 18);
+    EXPECT_EQ(r.shownPercent(), 100);
+    const CharStats& stats = window->copySession().stats();
+    EXPECT_EQ(stats.totals.count(0xFC), 0u);
+    EXPECT_EQ(stats.totals.count(0xDF), 0u);
+    EXPECT_EQ(stats.totals.at('s').right, 3);
+}
+
 // Keys that reach the program as a learner types them: queued, and handed to
 // whichever control has the focus when they are read.
 class TypedKeys : public QObject {

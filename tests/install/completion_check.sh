@@ -40,7 +40,8 @@ expect "1 2 mixed separate" render --set ""
 expect "off on" render --farnsworth ""
 expect "nuked woody" render --fm-core ""
 expect "" render --bpm ""
-expect "--copy --help --sent" score --
+expect "--copy --help --sent --umlauts" score --
+expect "own spelled" score --umlauts ""
 touch "$DIR/story.txt" "$DIR/cq.wav" "$DIR/notes.md"
 mkdir "$DIR/out"
 expect "$DIR/story.txt" render --text-file "$DIR/st"

@@ -3,6 +3,8 @@
 
 #include "practice/CopyScore.h"
 
+#include "engine/MorseTable.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -61,8 +63,8 @@ const CopyCase kCases[] = {
      "abcde", "abcde", "     ", 5, 5, 0, 0, 0, 100},
     {"an umlaut without case", "\xe4\xf6\xfc", "\xc4\xd6\xdc",
      "\xe4\xf6\xfc", "\xc4\xd6\xdc", "   ", 3, 3, 0, 0, 0, 100},
-    {"a bracket that is no prosign stays itself", "[XY]", "[xy]",
-     "[XY]", "[xy]", "    ", 4, 4, 0, 0, 0, 100},
+    {"a bracket that is no prosign is the bracket heard", "[XY]", "[xy]",
+     "(XY)", "[xy]", "    ", 4, 4, 0, 0, 0, 100},
     {"nothing sent", "", "abc", "___", "abc", "+++", 0, 0, 0, 0, 3, 0},
 };
 
@@ -82,6 +84,60 @@ TEST(CopyScore, TableOfCases)
         EXPECT_EQ(r.extraCharacters, c.extra);
         EXPECT_EQ(r.shownPercent(), c.shownPercent);
     }
+}
+
+// A copy is marked against what was heard, not against the written text:
+// each text typed as the keyer keys it scores 100 %, with the umlaut switch
+// on (umlauts keyed as their own codes) and off (as two letters).
+TEST(CopyScore, TheCopyIsMarkedAgainstTheCharactersAsKeyed)
+{
+    const struct {
+        const char* name;
+        bool umlautsOwnCodes;
+        const char* sent;       // Windows-1252, as the check log holds it
+        const char* copy;       // typed as heard
+        const char* sentLine;   // what the comparison shows as sent
+        int sentChars;
+    } kTexts[] = {
+        {"umlauts and sharp s spelled", false, "Gr\xfc\xdf" "e aus K\xf6ln", "GRUESSE AUS KOELN",
+         "Gruesse aus Koeln", 15},
+        {"capital umlauts spelled", false, "\xc4RGER \xd6L", "aerger oel", "AERGER OEL", 9},
+        {"an umlaut typed as written is keyed the same", false, "K\xf6ln", "k\xf6ln", "Koeln", 5},
+        {"umlauts as their own codes, sharp s still two", true, "Gr\xfc\xdf" "e", "gr\xfcsse", "Gr\xfcsse", 6},
+        {"the exclamation mark is keyed as a full stop", true, "da! ja", "da. ja", "da. ja", 5},
+        {"the ampersand is keyed as E S", true, "R&R", "RESR", "ResR", 4},
+        {"characters that share a code are one", true, "a_b [x] c\\d", "a=b (x) c/d", "a=b (x) c/d", 9},
+        {"characters without Morse code are not heard", true, "caf\xe9 ^ ok \xa7", "caf ok", "caf ok", 5},
+        {"a word of them alone leaves one word break", false, "ab ^^ cd", "ab cd", "ab cd", 4},
+    };
+    for (const auto& t : kTexts) {
+        SCOPED_TRACE(t.name);
+        MorseTables keying;
+        keying.ApplyUmlautSetting(t.umlautsOwnCodes);
+        const CopyResult r = ScoreCopy(t.sent, t.copy, keying);
+        EXPECT_EQ(AlignmentLines(r).sent, t.sentLine);
+        EXPECT_EQ(r.sentCharacters, t.sentChars);
+        EXPECT_EQ(r.shownPercent(), 100);
+        EXPECT_EQ(r.extraCharacters, 0);
+    }
+}
+
+TEST(CopyScore, TheStatisticsCountTheCharactersAsKeyed)
+{
+    MorseTables spelled;
+    spelled.ApplyUmlautSetting(false);
+    const CopyResult r = ScoreCopy("Gr\xfc\xdf" "e! ja", "gruesse. ha", spelled);
+    EXPECT_EQ(r.perCharacter.count(0xFC), 0u) << "no \xfc was heard";
+    EXPECT_EQ(r.perCharacter.count(0xDF), 0u);
+    EXPECT_EQ(r.perCharacter.count('!'), 0u);
+    EXPECT_EQ(r.perCharacter.at('s').sent, 2);
+    EXPECT_EQ(r.perCharacter.at('e').sent, 2);
+    EXPECT_EQ(r.perCharacter.at('.').right, 1);
+    EXPECT_EQ(r.perCharacter.at('j').typedInstead.at('h'), 1);
+    // A typed character without Morse code is no character heard: a fault.
+    const CopyResult typed = ScoreCopy("cafe", "caf\xe9", spelled);
+    EXPECT_EQ(typed.rightCharacters, 3);
+    EXPECT_EQ(typed.perCharacter.at('e').typedInstead.at(0xE9), 1);
 }
 
 TEST(CopyScore, CountsPerCharacterAndWorstFirst)

@@ -24,13 +24,13 @@ TEST(CopySession, TheLastRunsTextComesFromTheCheckLog)
     CheckLogBuffer log;
     EXPECT_FALSE(session.haveSentText());
 
-    session.runStarted(log, 0);
+    session.runStarted(log, 0, MorseTables());
     logText(log, session, "abcde fghij +");
     session.runFinished(log);
     EXPECT_EQ(session.sentText(), "abcde fghij [AR]");
 
     log.separateRun();
-    session.runStarted(log, 3);
+    session.runStarted(log, 3, MorseTables());
     logText(log, session, "qrst +");
     session.runFinished(log);
     EXPECT_EQ(session.sentText(), "qrst [AR]");
@@ -44,7 +44,7 @@ TEST(CopySession, ARunThatFillsTheLogStillGivesItsText)
     CheckLogBuffer log;
     logText(log, session, std::string(16000, 'x'));   // an earlier run, nearly full
     log.separateRun();
-    session.runStarted(log, 0);
+    session.runStarted(log, 0, MorseTables());
     std::string run;
     for (int g = 0; g < 120; ++g)
         run += "kmrs+ ";   // prosigns across the return to the start
