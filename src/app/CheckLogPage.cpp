@@ -61,11 +61,22 @@ void TfrmCW::ShowCheckLog()
     memKontrolle->ensureCursorVisible();
 }
 
-void TfrmCW::checkLogPageEntry()
+void TfrmCW::checkLogButtonsFollowTheField()
 {
     const bool any = fieldLineCount(memKontrolle) > 0;
     btnKontrDruck->setEnabled(any);
     btnKontrSpeich->setEnabled(any);
+}
+
+void TfrmCW::refreshCheckLog()
+{
+    ShowCheckLog();
+    checkLogButtonsFollowTheField();
+}
+
+void TfrmCW::checkLogPageEntry()
+{
+    checkLogButtonsFollowTheField();
 
     // The last ten logged characters are selected.
     const std::string text = checkLog.text();

@@ -47,6 +47,9 @@ enum : uint16_t {
     kLineCaption = 2176,
     kNoScores = 2177,
     kBtnSaveWav = 2180,
+    kBtnTakeBack = 2186,
+    kTakenBack = 2187,
+    kNothingTyped = 2188,
 };
 
 // The lower part of the copy page: the marked comparison, the worst
@@ -153,8 +156,10 @@ CopyPanel::CopyPanel(CopySession& session, TextLoader load, QWidget* parent)
 
     btnScore = placed<QPushButton>(copyPage, "btnScore", 0, 98, 82, 26);
     tag(btnScore, kBtnScore);
-    ckbTypeCopy = placed<QCheckBox>(copyPage, "ckbTypeCopy", 90, 102, 309, 18);
+    ckbTypeCopy = placed<QCheckBox>(copyPage, "ckbTypeCopy", 90, 102, 200, 18);
     tag(ckbTypeCopy, kCkbTypeCopy);
+    btnTakeBack = placed<QPushButton>(copyPage, "btnTakeBack", 295, 98, 104, 26);
+    tag(btnTakeBack, kBtnTakeBack);
 
     lblScore = placed<QLabel>(copyPage, "lblScore", 0, 128, 399, 17);
     QFont bold = lblScore->font();
@@ -188,6 +193,7 @@ CopyPanel::CopyPanel(CopySession& session, TextLoader load, QWidget* parent)
     tag(btnClearStats, kBtnClearStats);
 
     connect(btnScore, &QPushButton::clicked, this, [this] { btnScoreClick(); });
+    connect(btnTakeBack, &QPushButton::clicked, this, [this] { btnTakeBackClick(); });
     connect(btnProgress, &QPushButton::clicked, this, [this] { btnProgressClick(); });
     connect(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
     connect(btnClearStats, &QPushButton::clicked, this, [this] { btnClearStatsClick(); });
@@ -250,6 +256,7 @@ void CopyPanel::runStarted()
     stkCopy->setCurrentIndex(0);
     memCopy->clear();
     result_.reset();
+    noResult_ = NoResult::None;
     showResult();
     memCopy->setFocus(Qt::OtherFocusReason);
 }
@@ -264,11 +271,23 @@ void CopyPanel::btnScoreClick()
 {
     if (!session_.haveSentText()) {
         result_.reset();
+        noResult_ = NoResult::None;
         showResult();
         return;
     }
     const std::string copy = cp1252::encodeToString(memCopy->toPlainText());
     result_ = session_.score(copy, now ? now() : std::string());
+    noResult_ = NoResult::None;
+    if (!result_->anythingTyped()) {
+        // Nothing to mark: a run heard without typing, or ended at once.
+        result_.reset();
+        noResult_ = NoResult::NothingTyped;
+    }
+    showScoring();
+}
+
+void CopyPanel::showScoring()
+{
     showResult();
     showNotes();
     if (stkCopy->currentIndex() == 1)
@@ -284,6 +303,15 @@ void CopyPanel::btnProgressClick()
 void CopyPanel::btnBackClick()
 {
     stkCopy->setCurrentIndex(0);
+}
+
+void CopyPanel::btnTakeBackClick()
+{
+    if (!session_.takeBackLastScore())
+        return;
+    result_.reset();
+    noResult_ = NoResult::TakenBack;
+    showScoring();
 }
 
 void CopyPanel::btnClearStatsClick()
@@ -303,7 +331,11 @@ void CopyPanel::refreshProgress()
 void CopyPanel::showResult()
 {
     if (!result_) {
-        lblScore->setText(session_.haveSentText() ? QString() : load_(kNoRun));
+        switch (noResult_) {
+        case NoResult::NothingTyped: lblScore->setText(load_(kNothingTyped)); break;
+        case NoResult::TakenBack: lblScore->setText(load_(kTakenBack)); break;
+        case NoResult::None: lblScore->setText(session_.haveSentText() ? QString() : load_(kNoRun)); break;
+        }
         memMarked->clear();
         lblWorst->clear();
         return;
@@ -349,6 +381,7 @@ void CopyPanel::showNotes()
                                   : load_(kLessonNote).arg(session_.lastLesson()).arg(*next));
     }
     lblNote->setText(notes.join(u'\n'));
+    btnTakeBack->setEnabled(session_.canTakeBack());
     // A long note (the reason of a failed save, a lesson note besides) takes
     // the lines it needs from the marked comparison above it.
     const int extra = std::clamp(lblNote->heightForWidth(kPageWidth) - kNoteHeight, 0,

@@ -58,6 +58,8 @@ public:
     /// Shows the progress view, or the copy again (btnProgress, btnBack).
     void btnProgressClick();
     void btnBackClick();
+    /// Takes the last scored run out of the statistics (btnTakeBack).
+    void btnTakeBackClick();
     /// Asks, then clears the statistics (btnClearStats). `confirm` answers
     /// the question; by default a message box asks the learner.
     void btnClearStatsClick();
@@ -72,6 +74,7 @@ public:
     QPlainTextEdit* memCopy = nullptr;
     QCheckBox* ckbTypeCopy = nullptr;
     QPushButton* btnScore = nullptr;
+    QPushButton* btnTakeBack = nullptr;
     QLabel* lblScore = nullptr;
     QTextEdit* memMarked = nullptr;
     QLabel* lblWorst = nullptr;
@@ -90,10 +93,14 @@ private:
     void tag(QWidget* control, uint16_t number, bool captionToo = true);
     void showResult();
     void showNotes();
+    /// After a score or its taking back: the result, the notes, the progress.
+    void showScoring();
 
     CopySession& session_;
     TextLoader load_;
     std::optional<CopyResult> result_;
+    /// What the score line says when there is no result to show.
+    enum class NoResult { None, NothingTyped, TakenBack } noResult_ = NoResult::None;
     struct Tagged {
         QWidget* control;
         uint16_t number;

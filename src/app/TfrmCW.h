@@ -730,6 +730,10 @@ private:
 
     // The check log and editor pages (CheckLogPage.cpp, EditorPage.cpp).
     void checkLogPageEntry();
+    /// Print and Save of the check page: enabled when the shown log holds a line.
+    void checkLogButtonsFollowTheField();
+    /// Shows the log anew, Print and Save following it.
+    void refreshCheckLog();
     void editorPageEntry();
     void connectTextHandlers();
     /// Clear, Adjust, Save and Print of the editor: enabled when it holds a line.

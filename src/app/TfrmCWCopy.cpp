@@ -101,6 +101,9 @@ void TfrmCW::copyTextsApplied()
 void TfrmCW::btnCopyClick()
 {
     const bool show = !pnlCopy->isVisibleTo(pnlCopy->parentWidget());
+    // The log comes back as it is now, the runs heard meanwhile included.
+    if (!show)
+        refreshCheckLog();
     pnlCopy->setVisible(show);
     memKontrolle->setVisible(!show);
     btnCopy->setText(LoadText(show ? kBtnCopyBack : kBtnCopy));
@@ -140,6 +143,11 @@ void TfrmCW::copyRunEnds()
     if (runRecorder)
         runRecorder->end(timers_.nowMs());
     copySession().runFinished(checkLog);
+    // A run heard on the check page with the copy is in the log that "Log"
+    // shows and that Save and Print write, and they are enabled for it.
+    if (nbkNotebook->currentIndex() == kPageCheck
+        && (pnlCopy->typeWhatYouHear() || pnlCopy->isVisibleTo(pnlCopy->parentWidget())))
+        refreshCheckLog();
     pnlCopy->runFinished();
 }
 

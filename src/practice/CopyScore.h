@@ -95,6 +95,9 @@ struct CopyResult {
     double percent() const;
     /// The whole percent shown (ShownPercent of right out of sent).
     int shownPercent() const;
+    /// Whether any character was typed: a copy of blanks alone, or of the
+    /// end sign alone, is no copy.
+    bool anythingTyped() const { return rightCharacters + wrongCharacters + extraCharacters > 0; }
     /// At least 90 % right (exactly, not rounded).
     bool atLeastNinetyPercent() const;
     /// The characters of this copy with faults, worst first: the lowest share

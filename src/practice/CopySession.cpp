@@ -36,6 +36,7 @@ void CopySession::open(const QString& statsPath)
     loadOutcome_ = stats_.load();
     weighting_.setShares(stats_.stats());
     scoredThisRun_.reset();
+    lastScored_.reset();
 }
 
 void CopySession::runStarted(const CheckLogBuffer& log, int lesson, const MorseTables& keying)
@@ -78,14 +79,28 @@ void CopySession::setSentText(std::string text, int lesson)
 CopyResult CopySession::score(std::string_view copy, std::string when)
 {
     CopyResult result = ScoreCopy(sentText_ ? *sentText_ : std::string(), copy, keying_);
-    if (result.sentCharacters > 0) {
+    if (result.sentCharacters > 0 && result.anythingTyped()) {
         if (scoredThisRun_)
             stats_.stats().removeLastRun(*scoredThisRun_);
         stats_.addRun(result, std::move(when), lesson_);
         weighting_.setShares(stats_.stats());
         scoredThisRun_ = result;
+        lastScored_ = result;
     }
     return result;
+}
+
+bool CopySession::takeBackLastScore()
+{
+    if (!lastScored_)
+        return false;
+    stats_.stats().removeLastRun(*lastScored_);
+    stats_.save();
+    weighting_.setShares(stats_.stats());
+    lastScored_.reset();
+    // Scored again, the run counts anew.
+    scoredThisRun_.reset();
+    return true;
 }
 
 std::optional<int> CopySession::suggestedLesson() const
@@ -98,6 +113,7 @@ std::optional<int> CopySession::suggestedLesson() const
 bool CopySession::clearStats()
 {
     scoredThisRun_.reset();
+    lastScored_.reset();
     const bool saved = stats_.clear();
     weighting_.setShares(stats_.stats());
     return saved;

@@ -65,7 +65,16 @@ public:
     /// Scores `copy` against the last run's text and adds it to the
     /// statistics (saving the file); the weighting follows. A run counts
     /// once: scoring it again (a corrected copy) replaces its first score.
+    /// A copy with nothing typed is marked but not scored: it leaves the
+    /// statistics as they are.
     CopyResult score(std::string_view copy, std::string when);
+
+    /// Whether there is a scored run to take back: the last one scored,
+    /// until it is taken back or the statistics are cleared.
+    bool canTakeBack() const { return lastScored_.has_value(); }
+    /// Takes the last scored run out of the statistics (saving the file);
+    /// the weighting follows. False when there is none.
+    bool takeBackLastScore();
 
     /// The next lesson to suggest: when the last three scored runs of the
     /// lesson just practised were at 90 % or better, and it is a lesson of
@@ -87,4 +96,5 @@ private:
     int lesson_ = 0;
     MorseTables keying_;
     std::optional<CopyResult> scoredThisRun_;
+    std::optional<CopyResult> lastScored_;
 };

@@ -84,6 +84,42 @@ TEST_F(CopyPanelTest, ThePercentIsRoundedAndAFaultlessCopyIsSaidPlainly)
     EXPECT_EQ(panel->lblWorst->text(), "Jedes gesendete Zeichen richtig mitgeschrieben.");
 }
 
+TEST_F(CopyPanelTest, NothingTypedIsNotScoredAndTheLastScoreIsTakenBackOnTheButton)
+{
+    panel->setTypeWhatYouHear(true);
+    panel->runStarted();
+    session->setSentText("paris paris +", 0);
+    panel->runFinished();   // the run ended and nothing was typed
+    EXPECT_FALSE(panel->lastResult());
+    EXPECT_EQ(panel->lblScore->text(), "Nothing typed: this run is not scored.");
+    EXPECT_TRUE(session->stats().empty());
+    EXPECT_FALSE(panel->btnTakeBack->isEnabled());
+
+    type("paris pxris");
+    QTest::mouseClick(panel->btnScore, Qt::LeftButton);
+    ASSERT_EQ(session->stats().runs.size(), 1u);
+    ASSERT_TRUE(panel->btnTakeBack->isEnabled());
+    EXPECT_EQ(panel->btnTakeBack->text(), "Take bac&k");
+    EXPECT_FALSE(panel->btnTakeBack->toolTip().isEmpty());
+    QTest::mouseClick(panel->btnTakeBack, Qt::LeftButton);
+    EXPECT_TRUE(session->stats().empty());
+    EXPECT_TRUE(CopySession(session->statsFile().path()).stats().empty());
+    EXPECT_FALSE(panel->lastResult());
+    EXPECT_EQ(panel->lblScore->text(), "The last scored run has been taken out of the statistics.");
+    EXPECT_FALSE(panel->btnTakeBack->isEnabled());
+
+    texts.languageOffset = TextCatalogue::kGerman;
+    panel->applyTexts();
+    EXPECT_EQ(panel->btnTakeBack->text(), "Zur\u00fcck&nehmen");
+    EXPECT_EQ(panel->lblScore->text(), "Der zuletzt bewertete Durchgang ist zur\u00fcckgenommen.");
+    panel->memCopy->clear();
+    panel->btnScoreClick();
+    EXPECT_EQ(panel->lblScore->text(), "Nichts getippt: dieser Durchgang wird nicht bewertet.");
+    // The button keeps to the panel's row, beside the option.
+    EXPECT_LE(panel->ckbTypeCopy->geometry().right(), panel->btnTakeBack->x());
+    EXPECT_LE(panel->btnTakeBack->geometry().right(), panel->width());
+}
+
 TEST_F(CopyPanelTest, TypeWhatYouHearFocusesAtTheStartAndScoresAtTheEnd)
 {
     QApplication::setActiveWindow(panel.get());

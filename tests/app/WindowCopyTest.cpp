@@ -177,14 +177,20 @@ TEST_F(WindowCopyTest, KeysTypedRightAfterTheStartAccessKeyReachTheCopy)
 // bring the lesson nearer to the note that suggests the next one.
 TEST_F(WindowCopyTest, OnlyAGroupRunCountsForTheLessonChosen)
 {
+    QApplication::setActiveWindow(window.get());
     window->pnlCopy->setTypeWhatYouHear(true);
     window->rbtLektBis->setChecked(true);
     window->spnLekt->setValue(5);
+    auto typeDuringTheRun = [this] {
+        timers.callAt(timers.nowMs() + 2500, [] { QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ee")); });
+    };
+    typeDuringTheRun();
     QTest::mouseClick(window->btnStart, Qt::LeftButton);
     EXPECT_EQ(window->copySession().lastLesson(), 5);
 
     clickTab(2);
     window->memEdit->setPlainText(QStringLiteral("eee"));
+    typeDuringTheRun();
     QTest::mouseClick(window->btnStart, Qt::LeftButton);
     EXPECT_EQ(window->practiceMode, PracticeMode::PlainText);
     EXPECT_EQ(window->copySession().lastLesson(), 0);
@@ -213,6 +219,66 @@ TEST_F(WindowCopyTest, ScoringDuringARunLeavesTheLastRunsScoreAlone)
     EXPECT_EQ(stats.runs[0].right, 5);
     EXPECT_EQ(stats.runs[1].right, 0);   // "ii" for the second run's five e
     EXPECT_EQ(stats.totals.at('e').sent, 10);
+}
+
+// A run ended with Esc (Stop) is scored over what was keyed up to the stop;
+// one ended before anything was typed is not scored at all.
+TEST_F(WindowCopyTest, ARunStoppedWithEscIsScoredOverWhatWasKeyedAndOnlyWhenTyped)
+{
+    QApplication::setActiveWindow(window->window());
+    window->pnlCopy->setTypeWhatYouHear(true);
+    window->spnGruppenZahl->setValue(60);   // twelve groups of e, stopped after the first three e
+    timers.callAt(timers.nowMs() + 3300, [] {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("eee"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    QTest::mouseClick(window->btnStart, Qt::LeftButton);
+    ASSERT_EQ(window->runState, RunState::Idle);
+    ASSERT_TRUE(window->pnlCopy->lastResult());
+    EXPECT_EQ(window->copySession().sentText(), "eee");
+    EXPECT_EQ(window->pnlCopy->lastResult()->sentCharacters, 3);
+    EXPECT_EQ(window->pnlCopy->lastResult()->shownPercent(), 100);
+    ASSERT_EQ(window->copySession().stats().runs.size(), 1u);
+
+    // Started by accident (Return) and ended at once: nothing typed.
+    timers.callAt(timers.nowMs() + 2500, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+    QTest::keyClick(window->pnlCopy->memCopy, Qt::Key_Return);   // no run: Return is a line break in the copy
+    QTest::mouseClick(window->btnStart, Qt::LeftButton);
+    EXPECT_FALSE(window->pnlCopy->lastResult());
+    EXPECT_EQ(window->pnlCopy->lblScore->text(), window->LoadText(2188));
+    EXPECT_EQ(window->copySession().stats().runs.size(), 1u);
+    EXPECT_TRUE(window->pnlCopy->btnTakeBack->isEnabled()) << "the run before can still be taken back";
+}
+
+// With the copy typed while listening, the run is started on the main page
+// and heard on the check page: the log "Log" shows holds it, and Save writes
+// what is shown.
+TEST_F(WindowCopyTest, TheLogShownAfterARunHeardWithTheCopyHoldsThatRun)
+{
+    QApplication::setActiveWindow(window.get());
+    window->pnlCopy->setTypeWhatYouHear(true);
+    ASSERT_EQ(window->nbkNotebook->currentIndex(), 0);
+    QTest::mouseClick(window->btnStart, Qt::LeftButton);
+    ASSERT_EQ(window->nbkNotebook->currentIndex(), 1);
+    EXPECT_TRUE(window->btnKontrSpeich->isEnabled());
+    EXPECT_TRUE(window->btnKontrDruck->isEnabled());
+    QTest::mouseClick(window->btnCopy, Qt::LeftButton);
+    ASSERT_TRUE(window->memKontrolle->isVisible());
+    EXPECT_EQ(window->memKontrolle->toPlainText(), "eeeee \n\n");
+
+    // The next run starts on this page, with the log shown: the panel takes
+    // its place, and "Log" brings it back with both runs.
+    QTest::mouseClick(window->btnStart, Qt::LeftButton);
+    ASSERT_TRUE(window->pnlCopy->isVisible());
+    QTest::mouseClick(window->btnCopy, Qt::LeftButton);
+    EXPECT_EQ(window->memKontrolle->toPlainText(), "eeeee \n\neeeee \n\n");
+    QTemporaryDir saveDir;
+    TextDialogs dialogs{saveDir.filePath("log.txt")};
+    auto answering = dialogs.start();
+    window->btnKontrSpeich->click();
+    QFile saved(saveDir.filePath("log.txt"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("eeeee \r\n\r\neeeee \r\n\r\n"));
 }
 
 TEST_F(WindowCopyTest, OffTheRunLeavesThePageAloneAndTheCopyIsScoredOnTheButton)

@@ -3,6 +3,7 @@
 
 #include "practice/CopySession.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -102,6 +103,54 @@ TEST(CopySession, ARunCountsOnceAndTheLessonNoteFollows)
 
     EXPECT_TRUE(later.clearStats());
     EXPECT_TRUE(CopySession(path).stats().empty());
+}
+
+// A copy with nothing typed (a run heard without typing, ended at once, or
+// started by accident) is no score: it must not reach the statistics, the
+// weighting or the lesson note. The last score can be taken back.
+TEST(CopySession, NothingTypedIsNotScoredAndTheLastScoreCanBeTakenBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("QuillboxStats.txt");
+    CopySession session(path);
+    session.setSentText("kkkkk mmmmm", 3);
+    const int weightBefore = session.weighting().weight('k');
+    for (const char* nothing : {"", "  \r\n\t ", "+", "[AR]"}) {
+        const CopyResult r = session.score(nothing, "t");
+        EXPECT_FALSE(r.anythingTyped()) << nothing;
+        EXPECT_EQ(r.missedCharacters, 10) << nothing;
+        EXPECT_TRUE(session.stats().empty()) << nothing;
+        EXPECT_FALSE(session.canTakeBack()) << nothing;
+    }
+    EXPECT_EQ(session.weighting().weight('k'), weightBefore);
+    EXPECT_FALSE(QFile::exists(path)) << "nothing was written";
+
+    session.score("kkkkk mmmmm", "t1");
+    const int weightOfTheFirst = session.weighting().weight('k');
+    session.setSentText("kkkkk", 3);
+    session.score("kxxxk", "t2");
+    ASSERT_EQ(session.stats().runs.size(), 2u);
+    ASSERT_NE(session.weighting().weight('k'), weightOfTheFirst);
+    ASSERT_TRUE(session.canTakeBack());
+    EXPECT_TRUE(session.takeBackLastScore());
+    ASSERT_EQ(session.stats().runs.size(), 1u);
+    EXPECT_EQ(session.stats().runs.back().when, "t1");
+    EXPECT_EQ(session.stats().totals.at('k').sent, 5);
+    EXPECT_EQ(session.stats().totals.at('k').typedInstead.count('x'), 0u);
+    EXPECT_EQ(session.weighting().weight('k'), weightOfTheFirst);
+    EXPECT_EQ(CopySession(path).stats(), session.stats()) << "the file follows";
+    // Once: the run before is not taken back with it.
+    EXPECT_FALSE(session.canTakeBack());
+    EXPECT_FALSE(session.takeBackLastScore());
+    EXPECT_EQ(session.stats().runs.size(), 1u);
+
+    // Scored again, the run counts anew, and once.
+    session.score("kkkkk", "t3");
+    session.score("kkkkk", "t3");
+    EXPECT_EQ(session.stats().runs.size(), 2u);
+    EXPECT_TRUE(session.canTakeBack());
+    EXPECT_TRUE(session.clearStats());
+    EXPECT_FALSE(session.canTakeBack());
 }
 
 } // namespace
