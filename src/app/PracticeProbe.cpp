@@ -60,6 +60,10 @@ void installPracticeProbe(TfrmCW& w, const QString& description)
         else
             w.spnBpm->setValue(100);
         w.ckbMitlesen->setCheckState(Qt::Checked);
+        // QUILLBOX_PROBE_SOUND=speaker: the run on the speaker, not the FM chip
+        // the start-up detected.
+        if (qgetenv("QUILLBOX_PROBE_SOUND") == "speaker")
+            w.ckbBlaster->setChecked(false);
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
             QTimer::singleShot(seconds * 500, &w, [&w, folder, lang] {
