@@ -1,5 +1,5 @@
 // The typed copy on the check page: the panel in place of the check log,
-// what a run tells it, its settings section and the last run as a WAV file.
+// what a run tells it, its settings section and the last run as a sound file.
 
 #include "app/CopyPanel.h"
 #include "app/SaveErrorText.h"
@@ -7,6 +7,7 @@
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
 #include "practice/CopySession.h"
+#include "platform/audio/SndfileStreamWriter.h"
 #include "practice/RunRecorder.h"
 #include "controls/TSpinSliderEdit.h"
 
@@ -36,6 +37,19 @@ constexpr uint16_t kWavFilter = 2182;
 constexpr uint16_t kNoRunToSave = 2183;
 constexpr uint16_t kWavFailed = 2184;
 constexpr uint16_t kWavTooLong = 2185;
+constexpr uint16_t kUnknownSoundFormat = 2186;
+constexpr uint16_t kSoundFormatMissing = 2187;
+constexpr uint16_t kSoundFailed = 2188;
+
+// The extension the file dialog's filter names ("MP3 files (*.mp3)": "mp3").
+QString filterSuffix(const QString& filter)
+{
+    const int star = filter.indexOf(QLatin1String("*."));
+    if (star < 0)
+        return QStringLiteral("wav");
+    const int end = filter.indexOf(QLatin1Char(')'), star);
+    return filter.mid(star + 2, end < 0 ? -1 : end - star - 2);
+}
 
 // The section of the settings file, after the designed ones.
 constexpr char16_t kSection[] = u"Abschrift";
@@ -124,8 +138,10 @@ void TfrmCW::copyRunStarts()
                            && (rbtLektBis->isChecked() || rbtLektNeu->isChecked());
     const int lesson = lessonRun ? int(spnLekt->Value()) : 0;
     copySession().runStarted(checkLog, lesson, engine_.tables);
-    if (runRecorder)
+    if (runRecorder) {
         runRecorder->begin(timers_.nowMs());
+        runRecorder->setTitle(RunSoundTitle(practiceMode, lesson, engine_.state.speedBpm));
+    }
     if (pnlCopy->typeWhatYouHear()) {
         // The copy is typed on the check page while the run is heard.
         if (tabTabSet->currentIndex() != kPageCheck) {
@@ -162,21 +178,38 @@ void TfrmCW::btnSaveWavClick(const QString& chosenPath)
         QFileDialog dialog(this, LoadText(kWavTitle), wavFolder, LoadText(kWavFilter));
         dialog.setObjectName(QStringLiteral("dlgSaveWav"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // The filter chooses the format of a name typed without an extension.
         dialog.setDefaultSuffix(QStringLiteral("wav"));
+        connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                [&dialog](const QString& filter) { dialog.setDefaultSuffix(filterSuffix(filter)); });
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         path = dialog.selectedFiles().first();
     }
+    // A name of no format that can be written is refused before any file is made.
+    const std::string file = QFile::encodeName(path).toStdString();
+    const std::optional<AudioFileFormat> format = audioFileFormatFor(file);
+    if (!format) {
+        QMessageBox::warning(this, windowTitle(),
+                             LoadText(kSoundFailed).arg(LoadText(kUnknownSoundFormat).arg(QFileInfo(path).suffix())));
+        return;
+    }
+    const uint16_t failed = *format == AudioFileFormat::Wav ? kWavFailed : kSoundFailed;
+    if (*format != AudioFileFormat::Wav && SndfileStreamWriter::unsupported(*format)) {
+        QMessageBox::warning(this, windowTitle(),
+                             LoadText(failed).arg(LoadText(kSoundFormatMissing).arg(audioFileFormatName(*format))));
+        return;
+    }
     wavFolder = QFileInfo(path).absolutePath();
     SaveError cause;
-    if (auto error = SaveRecordingAsWav(*runRecorder->lastRun(), QFile::encodeName(path).toStdString(), &cause)) {
+    if (auto error = SaveRecordingAsSound(*runRecorder->lastRun(), file, &cause)) {
         // The reason in the window's language; a failure without a failed
-        // step is the 4 GB limit of the format.
+        // step is the 4 GB limit of a WAV file.
         const QString reason = cause.step != SaveError::Step::None
                                    ? saveErrorReason(cause, texts)
                                    : LoadText(kWavTooLong);
-        QMessageBox::warning(this, windowTitle(), LoadText(kWavFailed).arg(reason));
+        QMessageBox::warning(this, windowTitle(), LoadText(failed).arg(reason));
     }
 }
 

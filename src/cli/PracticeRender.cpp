@@ -16,6 +16,7 @@
 #include "platform/audio/RendererSettings.h"
 #include "practice/HeadlessPractice.h"
 #include "practice/PracticeFile.h"
+#include "practice/RunRecorder.h"
 #include "practice/ShownText.h"
 #include "practice/TextLines.h"
 #include "practice/WordList.h"
@@ -49,23 +50,15 @@ std::optional<int64_t> parseNumber(const std::string& s)
 // The practice modes by their names on the command line.
 const std::map<std::string, PracticeMode>& modeNames()
 {
-    static const std::map<std::string, PracticeMode> modes{
-        {"groups", PracticeMode::CharacterGroups}, {"letters", PracticeMode::LetterGroups},
-        {"callsigns", PracticeMode::PseudoCallsigns}, {"text", PracticeMode::PlainText},
-        {"random-text", PracticeMode::RandomPlainText}, {"file", PracticeMode::FileText}};
+    static const std::map<std::string, PracticeMode> modes = [] {
+        std::map<std::string, PracticeMode> m;
+        for (PracticeMode mode : {PracticeMode::CharacterGroups, PracticeMode::LetterGroups,
+                                  PracticeMode::PseudoCallsigns, PracticeMode::PlainText,
+                                  PracticeMode::RandomPlainText, PracticeMode::FileText})
+            m[PracticeModeName(mode)] = mode;
+        return m;
+    }();
     return modes;
-}
-
-// The title tag of a run's sound file: its mode, lesson and speed.
-std::string runTitle(PracticeMode mode, int32_t lesson, int16_t speedBpm)
-{
-    std::string title = "Quillbox: ";
-    for (const auto& [name, m] : modeNames())
-        if (m == mode)
-            title += name;
-    if (lesson != 0)
-        title += ", lesson " + std::to_string(lesson);
-    return title + ", " + std::to_string(speedBpm) + " BpM";
 }
 
 struct PracticeOptions {
@@ -527,7 +520,7 @@ int RunPracticeRender(const std::vector<std::string>& args)
     // ParseRenderOptions refused an extension of no known format.
     const std::unique_ptr<AudioStreamWriter> soundFile
         = makeAudioStreamWriter(r.outPath, audioFileFormatFor(r.outPath).value_or(AudioFileFormat::Wav),
-                                runTitle(s.mode, s.lesson, s.speedBpm));
+                                RunSoundTitle(s.mode, s.lesson, s.speedBpm));
     AudioStreamWriter& writer = *soundFile;
     if (auto error = openGuarded(writer, guard))
         return badInput(*error);

@@ -1,9 +1,11 @@
 #include "practice/RunRecorder.h"
 
 #include "platform/audio/OfflineSoundSink.h"
+#include "platform/audio/AudioStreamWriter.h"
 #include "platform/audio/WavStreamWriter.h"
 
 #include <algorithm>
+#include <memory>
 
 void RunRecorder::submit(const ChipWrite& write)
 {
@@ -128,36 +130,60 @@ std::vector<float> RenderRecording(const RunRecording& recording, TimeMs tailMs)
     return out;
 }
 
-std::optional<std::string> SaveRecordingAsWav(const RunRecording& recording, const std::string& path,
-                                              SaveError* cause)
+std::optional<std::string> SaveRecordingAsSound(const RunRecording& recording, const std::string& path,
+                                                SaveError* cause)
 {
     // Block by block into the file: a long run needs no more memory than a
     // block of it.
     OfflineSoundSink sink(recording.startMs);
     const Frames frames = loadRecording(recording, kRecordingTailMs, sink);
-    WavStreamWriter writer(path);
-    // The window saves: a FIFO that nobody reads from must not hold it.
-    writer.setRefuseFifoWithoutReader(true);
-    if (!WavStreamWriter::fits(uint64_t(frames.count())))
+    const std::optional<AudioFileFormat> format = audioFileFormatFor(path);
+    if (!format)
+        return unknownAudioExtensionMessage(path);
+    if (*format == AudioFileFormat::Wav && !WavStreamWriter::fits(uint64_t(frames.count())))
         return "the run is too long for a WAV file";
+    const std::unique_ptr<AudioStreamWriter> writer = makeAudioStreamWriter(path, *format, recording.title);
+    // The window saves: a FIFO that nobody reads from must not hold it.
+    writer->setRefuseFifoWithoutReader(true);
     auto failed = [&writer, cause](std::optional<std::string> error) {
         if (cause)
-            *cause = writer.lastError();
+            *cause = writer->lastError();
         return error;
     };
-    if (auto error = writer.open(uint64_t(frames.count())))
+    if (auto error = writer->open(uint64_t(frames.count())))
         return failed(error);
     constexpr int64_t kBlockFrames = 48000;
     std::vector<float> block;
     for (int64_t done = 0; done < frames.count(); done += kBlockFrames) {
         block.clear();
         sink.render(Frames(std::min(kBlockFrames, frames.count() - done)), block);
-        if (auto error = writer.write(block.data(), block.size())) {
-            writer.abandon();
+        if (auto error = writer->write(block.data(), block.size())) {
+            writer->abandon();
             return failed(error);
         }
     }
-    if (auto error = writer.finish())
+    if (auto error = writer->finish())
         return failed(error);
     return std::nullopt;
+}
+
+const char* PracticeModeName(PracticeMode mode)
+{
+    switch (mode) {
+    case PracticeMode::CharacterGroups: return "groups";
+    case PracticeMode::LetterGroups: return "letters";
+    case PracticeMode::PseudoCallsigns: return "callsigns";
+    case PracticeMode::PlainText: return "text";
+    case PracticeMode::RandomPlainText: return "random-text";
+    case PracticeMode::FileText: return "file";
+    }
+    return "";
+}
+
+std::string RunSoundTitle(PracticeMode mode, int32_t lesson, int32_t speedBpm)
+{
+    std::string title = std::string("Quillbox: ") + PracticeModeName(mode);
+    if (lesson != 0)
+        title += ", lesson " + std::to_string(lesson);
+    return title + ", " + std::to_string(speedBpm) + " BpM";
 }

@@ -12,6 +12,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/audio/ChipWrite.h"
+#include "practice/PracticeRun.h"
 
 #include <array>
 #include <cstdint>
@@ -24,6 +25,8 @@ struct RunRecording {
     TimeMs startMs = 0;     ///< the stream of the recording starts here
     TimeMs endMs = 0;       ///< the run ended here
     std::vector<ChipWrite> writes;
+
+    std::string title;      ///< the title tag of its sound file (mode, lesson, speed)
 
     bool empty() const { return writes.empty() && endMs <= startMs; }
 };
@@ -39,6 +42,8 @@ public:
 
     /// Opens a recording at `nowMs` (the previous one is dropped).
     void begin(TimeMs nowMs);
+    /// The title of the recording begun (see RunSoundTitle).
+    void setTitle(std::string title) { current_.title = std::move(title); }
     /// Closes the recording at `nowMs`; it becomes lastRun().
     void end(TimeMs nowMs);
     bool recording() const { return recording_; }
@@ -78,8 +83,17 @@ inline constexpr TimeMs kRecordingTailMs = 300;
 /// plus the tail, through a fresh renderer.
 std::vector<float> RenderRecording(const RunRecording& recording, TimeMs tailMs = kRecordingTailMs);
 
-/// Renders the recording into a WAV file (written under a temporary name and
-/// renamed when complete). An error text when that failed; `cause` then says
-/// which step failed and why, for a message in the user's language.
-std::optional<std::string> SaveRecordingAsWav(const RunRecording& recording, const std::string& path,
-                                              SaveError* cause = nullptr);
+/// Renders the recording into a sound file in the format `path`'s extension
+/// names (see audioFileFormatFor; written under a temporary name and renamed
+/// when complete), with the recording's title. An error text when that
+/// failed; `cause` then says which step failed and why, for a message in the
+/// user's language (Step::None: the run is too long for a WAV file).
+std::optional<std::string> SaveRecordingAsSound(const RunRecording& recording, const std::string& path,
+                                                SaveError* cause = nullptr);
+
+/// The name of a practice mode on quillbox-cli's command line ("groups",
+/// "letters", "callsigns", "text", "random-text", "file").
+const char* PracticeModeName(PracticeMode mode);
+/// The title tag of a run's sound file: "Quillbox: groups, lesson 5, 200
+/// BpM" (no lesson when `lesson` is 0).
+std::string RunSoundTitle(PracticeMode mode, int32_t lesson, int32_t speedBpm);

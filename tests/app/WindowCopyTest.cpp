@@ -14,12 +14,15 @@
 #include "platform/keyinput/KeyInputHub.h"
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/OfflineSoundSink.h"
+#include "platform/audio/AudioStreamWriter.h"
 #include "platform/audio/WavFile.h"
 #include "practice/RunRecorder.h"
 #include "support/Files.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTimer>
@@ -32,6 +35,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <sndfile.h>
 #include <climits>
 #include <deque>
 #include <map>
@@ -484,6 +488,70 @@ TEST_F(WindowCopyWav, TheLastRunIsSavedAsItWasHeard)
     endCharacter();
     const std::string sent = QString::fromLatin1(window.copySession().sentText()).simplified().toStdString();
     EXPECT_EQ(decoded, "[KA] " + sent + " [AR]");
+}
+
+// The other formats: the name's extension chooses, or the dialog's filter
+// for a name typed without one; each file holds the run with its title.
+TEST_F(WindowCopyWav, TheLastRunIsSavedInTheFormatTheNameOrTheFilterChooses)
+{
+    ASSERT_NO_FATAL_FAILURE(recordOneRun());
+    QTemporaryDir dir;
+    const std::vector<float> render = RenderRecording(*recorder.lastRun());
+    auto opened = [&](const QString& path, int major) {
+        SF_INFO info {};
+        SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+        EXPECT_NE(f, nullptr) << path.toStdString() << ": " << sf_strerror(nullptr);
+        if (!f)
+            return std::vector<int16_t>();
+        EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, major) << path.toStdString();
+        EXPECT_EQ(info.channels, 1);
+        EXPECT_EQ(info.samplerate, 48000);
+        EXPECT_LE(std::abs(double(info.frames) - double(render.size())), double(OfflineSoundSink::kStreamBlock));
+        const char* title = sf_get_string(f, SF_STR_TITLE);
+        EXPECT_EQ(std::string(title ? title : ""), "Quillbox: groups, 60 BpM") << path.toStdString();
+        std::vector<int16_t> samples(size_t(info.frames));
+        samples.resize(size_t(sf_read_short(f, samples.data(), info.frames)));
+        sf_close(f);
+        return samples;
+    };
+
+    window.btnSaveWavClick(dir.filePath("run.mp3"));
+    opened(dir.filePath("run.mp3"), SF_FORMAT_MPEG);
+    window.btnSaveWavClick(dir.filePath("run.flac"));
+    const std::vector<int16_t> flac = opened(dir.filePath("run.flac"), SF_FORMAT_FLAC);
+    ASSERT_EQ(flac.size(), render.size());
+    for (size_t i = 0; i < render.size(); ++i)
+        ASSERT_EQ(flac[i], pcm16Sample(render[i])) << "sample " << i;
+
+    // In the dialog: the Opus filter, and a name without an extension.
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog || dialog->objectName() != "dlgSaveWav")
+                continue;
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(types && name);
+            const int opus = types->findText(QStringLiteral("Opus"), Qt::MatchStartsWith);
+            ASSERT_GE(opus, 0);
+            while (types->currentIndex() < opus)
+                QTest::keyClick(types, Qt::Key_Down);
+            name->setText(QStringLiteral("picked"));
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+    });
+    window.btnSaveWavClick();
+    opened(dir.filePath("picked.opus"), SF_FORMAT_OGG);
+
+    // A name of no known format: one message, and no file.
+    const QString odd = dir.filePath("run.txt");
+    expectSaveMessage(odd,
+                      "Die Klangdatei konnte nicht gespeichert werden: „.txt“ ist kein Klangformat, das gespeichert "
+                      "werden kann (.wav, .mp3, .ogg, .opus, .flac)",
+                      "The sound file could not be saved: \".txt\" is no sound format that can be saved (.wav, .mp3, "
+                      ".ogg, .opus, .flac)");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"picked.opus", "run.flac", "run.mp3"}));
 }
 
 TEST_F(WindowCopyWav, AFailedSaveSaysWhyInTheWindowsLanguage)

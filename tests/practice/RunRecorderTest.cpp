@@ -110,7 +110,7 @@ TEST_P(RunRecorderTest, TheSavedRunIsTheRenderOfItsWritesAndDecodesToItsText)
 
     QTemporaryDir dir;
     const std::string path = dir.filePath("run.wav").toStdString();
-    ASSERT_FALSE(SaveRecordingAsWav(rec, path));
+    ASSERT_FALSE(SaveRecordingAsSound(rec, path));
     const auto wav = ReadWavFile(path);
     ASSERT_TRUE(wav);
     EXPECT_EQ(wav->sampleRateHz, 48000);

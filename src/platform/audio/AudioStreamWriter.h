@@ -6,6 +6,8 @@
 // beside the target (".<name>.render-XXXXXX") that takes the target's name
 // only when complete.
 
+#include "platform/AtomicFile.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,6 +79,9 @@ public:
 
     /// The temporary file's path once open() succeeded.
     const std::string& temporaryPath() const { return tempPath_; }
+    /// What failed last, for a message in the user's language (Step::None
+    /// when nothing failed, or for a limit of the format, which the text says).
+    const SaveError& lastError() const { return lastError_; }
 
 protected:
     void step(RenderFileStep s)
@@ -96,6 +101,7 @@ protected:
 
     std::string tempPath_;
     bool refuseFifoWithoutReader_ = false;
+    SaveError lastError_;
 
 private:
     std::function<void(RenderFileStep)> probe_;

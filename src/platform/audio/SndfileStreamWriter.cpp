@@ -55,9 +55,10 @@ std::optional<std::string> SndfileStreamWriter::unsupported(AudioFileFormat form
            + audioFileFormatName(format) + " files; nothing written";
 }
 
-std::optional<std::string> SndfileStreamWriter::failure(const std::string& reason)
+std::optional<std::string> SndfileStreamWriter::failure(const std::string& reason, SaveError::Step step, int error)
 {
     abandon();
+    lastError_ = SaveError{step, error != 0 ? error : EIO};
     return "cannot write " + target_ + ": " + reason;
 }
 
@@ -67,14 +68,17 @@ std::optional<std::string> SndfileStreamWriter::open(uint64_t)
         return refused;
     if (isDirectTarget(target_)) {
         fd_ = openDirect(target_);
-        if (fd_ < 0)
-            return "cannot write " + target_ + ": "
-                   + (errno == ENXIO ? "no program reads from it" : std::strerror(errno));
+        if (fd_ < 0) {
+            const int e = errno;
+            return failure(e == ENXIO ? "no program reads from it" : std::strerror(e), SaveError::Step::WriteFile, e);
+        }
         direct_ = true;
     } else {
         fd_ = createTemporaryBeside(target_);
-        if (fd_ < 0)
-            return "cannot write " + target_ + ": " + std::strerror(errno);
+        if (fd_ < 0) {
+            const int e = errno;
+            return failure(std::strerror(e), SaveError::Step::CreateInFolder, e);
+        }
     }
     SF_INFO info = infoFor(format_);
     sound_ = sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE);
@@ -97,8 +101,10 @@ std::optional<std::string> SndfileStreamWriter::write(const float* samples, size
     buffer_.resize(count);
     for (size_t i = 0; i < count; ++i)
         buffer_[i] = pcm16Sample(samples[i]);
-    if (sf_write_short(sound_, buffer_.data(), sf_count_t(count)) != sf_count_t(count))
-        return failure(sf_strerror(sound_));
+    if (sf_write_short(sound_, buffer_.data(), sf_count_t(count)) != sf_count_t(count)) {
+        const int e = errno;
+        return failure(sf_strerror(sound_), SaveError::Step::WriteFile, e);
+    }
     const bool first = frames_ == 0 && count > 0;
     frames_ += count;
     if (first)
@@ -106,24 +112,28 @@ std::optional<std::string> SndfileStreamWriter::write(const float* samples, size
     return std::nullopt;
 }
 
-std::optional<std::string> SndfileStreamWriter::closeFile()
+std::optional<std::string> SndfileStreamWriter::closeFile(int& error)
 {
     SNDFILE* sound = sound_;
     sound_ = nullptr;
+    errno = 0;
     const int closed = sf_close(sound);
     const int fd = fd_;
     fd_ = -1;
     if (closed != 0) {
+        error = errno != 0 ? errno : EIO;
         ::close(fd);
         return std::string(sf_error_number(closed));
     }
     if (!direct_ && fsync(fd) != 0) {
-        const int e = errno;
+        error = errno;
         ::close(fd);
-        return std::string(std::strerror(e));
+        return std::string(std::strerror(error));
     }
-    if (::close(fd) != 0)
-        return std::string(std::strerror(errno));
+    if (::close(fd) != 0) {
+        error = errno;
+        return std::string(std::strerror(error));
+    }
     return std::nullopt;
 }
 
@@ -134,8 +144,9 @@ std::optional<std::string> SndfileStreamWriter::complete()
     if (!sound_)
         return "cannot write " + target_ + ": not open";
     step(RenderFileStep::AllWritten);
-    if (std::optional<std::string> error = closeFile())
-        return failure(*error);
+    int code = 0;
+    if (std::optional<std::string> error = closeFile(code))
+        return failure(*error, SaveError::Step::WriteFile, code);
     completed_ = true;
     if (direct_) {
         finished_ = true;
@@ -151,8 +162,10 @@ std::optional<std::string> SndfileStreamWriter::finish()
         return error;
     if (direct_ || finished_)
         return std::nullopt;
-    if (std::rename(tempPath_.c_str(), target_.c_str()) != 0)
-        return failure(std::strerror(errno));
+    if (std::rename(tempPath_.c_str(), target_.c_str()) != 0) {
+        const int e = errno;
+        return failure(std::strerror(e), SaveError::Step::ReplaceFile, e);
+    }
     finished_ = true;
     step(RenderFileStep::Renamed);
     return std::nullopt;

@@ -38,9 +38,12 @@ public:
     uint64_t framesWritten() const { return frames_; }
 
 private:
-    std::optional<std::string> failure(const std::string& reason);
-    /// Closes the encoder (which writes what it still holds) and the file.
-    std::optional<std::string> closeFile();
+    /// Removes the temporary and says why, keeping the cause for lastError().
+    std::optional<std::string> failure(const std::string& reason, SaveError::Step step = SaveError::Step::WriteFile,
+                                       int error = 0);
+    /// Closes the encoder (which writes what it still holds) and the file;
+    /// the errno of a failure (EIO when the encoder gives none).
+    std::optional<std::string> closeFile(int& error);
 
     std::string target_;
     AudioFileFormat format_;

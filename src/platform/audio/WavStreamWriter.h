@@ -51,9 +51,6 @@ public:
     void abandon() override;
 
     uint64_t framesWritten() const { return dataBytes_ / 2; }
-    /// What failed last, for a message in the user's language (Step::None
-    /// when nothing failed, or for the 4 GB limit, which the text says).
-    const SaveError& lastError() const { return lastError_; }
 
 private:
     std::optional<std::string> failure(int error, SaveError::Step step = SaveError::Step::WriteFile);
@@ -68,5 +65,4 @@ private:
     bool completed_ = false;      // sizes in, synced and closed; not yet renamed
     bool direct_ = false;         // writing straight into a target that is no regular file
     std::vector<uint8_t> buffer_;
-    SaveError lastError_;
 };
