@@ -40,7 +40,7 @@ const std::set<uint16_t> kHintNumbers = {
 const std::set<uint16_t> kCopyCaptionNumbers = {
     2110, 2111, 2120, 2130, 2140, 2150, 2151, 2152, 2153, 2154, 2155, 2156, 2157, 2158,
     2160, 2161, 2162, 2163, 2164, 2165, 2170, 2171, 2172, 2173, 2175, 2176, 2177, 2180, 2181, 2182, 2183, 2184, 2185,
-    2186, 2187, 2188,
+    2186, 2187, 2188, 2195, 2196, 2197,
 };
 const std::set<uint16_t> kCopyHintNumbers = {2110, 2125, 2130, 2140, 2145, 2160, 2161, 2165, 2170, 2180, 2186};
 // The file filters of the open and save dialogs, the failed-save lines and
