@@ -37,9 +37,9 @@ constexpr uint16_t kWavFilter = 2182;
 constexpr uint16_t kNoRunToSave = 2183;
 constexpr uint16_t kWavFailed = 2184;
 constexpr uint16_t kWavTooLong = 2185;
-constexpr uint16_t kUnknownSoundFormat = 2186;
-constexpr uint16_t kSoundFormatMissing = 2187;
-constexpr uint16_t kSoundFailed = 2188;
+constexpr uint16_t kUnknownSoundFormat = 2195;
+constexpr uint16_t kSoundFormatMissing = 2196;
+constexpr uint16_t kSoundFailed = 2197;
 
 // The extension the file dialog's filter names ("MP3 files (*.mp3)": "mp3").
 QString filterSuffix(const QString& filter)
