@@ -121,6 +121,9 @@ public:
     bool noRunOrListening() const;
     /// Shows the fist of the keyed run (so far, while send mode is on).
     void btnFistGebenClick();
+    /// Plays the decoded text of the keyed run, keyed by the machine at the
+    /// speed measured with ideal timing; a second click stops it.
+    void btnIdealGebenClick();
     /// Words the fist view anew in the current language, if it is open.
     void retranslateFistView();
     /// The fist view, created on first use.
@@ -622,6 +625,7 @@ public:
     QPushButton* btnStartGeben = nullptr;
     QPushButton* btnPlaybackGeben = nullptr;
     QPushButton* btnFistGeben = nullptr;
+    QPushButton* btnIdealGeben = nullptr;
     QPushButton* btnEndGeben = nullptr;
     QComboBox* cmbTaste = nullptr;
     QPushButton* btnTaste = nullptr;

@@ -653,7 +653,9 @@ void TfrmCW::createPageSend(QWidget* page)
             v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     pnlGebeWerte->hide();
-    btnFistGeben = makeButton(page, "btnFistGeben", 250, 188, 234, 24, 4350);
+    btnFistGeben = makeButton(page, "btnFistGeben", 250, 188, 116, 24, 4350);
+    btnIdealGeben = makeButton(page, "btnIdealGeben", 368, 188, 116, 24, 4390);
+    btnIdealGeben->setEnabled(false);
 
     // The colours of the trace, as two small hidden pictures.
     imgHell = new QLabel(page);

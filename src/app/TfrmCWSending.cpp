@@ -72,7 +72,11 @@ public:
     }
     void drawDecodedLine(const std::string& line) override { drawStripText(3, 3, cp1252::decode(std::string_view(line))); }
     void showSpeed(int32_t speed) override { window.lblGebeBpmWert->setText(QString::number(speed)); }
-    void logDecoded(uint8_t code) override { window.checkLog.append(code); }
+    void logDecoded(uint8_t code) override
+    {
+        window.checkLog.append(code);
+        decodedRun += char(code);
+    }
 
     /// The strip's picture at the paint box's size and pixel ratio.
     QImage& stripCanvas()
@@ -139,6 +143,10 @@ public:
     QImage strip;
     QImage oscillogramImage;
     bool showPending = false;
+    /// Everything decoded in the last period of send mode.
+    std::string decodedRun;
+    /// The decoded text is being keyed by the machine.
+    bool idealPlaying = false;
 };
 
 void TfrmCW::SendingPageDeleter::operator()(SendingPage* page) const
@@ -157,6 +165,7 @@ void TfrmCW::createSendingPage()
     connect(btnEndGeben, &QPushButton::clicked, this, &TfrmCW::btnEndGebenClick);
     connect(btnPlaybackGeben, &QPushButton::clicked, this, &TfrmCW::btnPlaybackGebenClick);
     connect(btnFistGeben, &QPushButton::clicked, this, &TfrmCW::btnFistGebenClick);
+    connect(btnIdealGeben, &QPushButton::clicked, this, &TfrmCW::btnIdealGebenClick);
     connect(spnSkala, &TSpinSliderEdit::changed, this, &TfrmCW::spnSkalaChange);
     connect(spnZoomSkala, &TSpinSliderEdit::changed, this, &TfrmCW::spnZoomSkalaChange);
     connect(spnZoomOszi, &TSpinSliderEdit::changed, this, &TfrmCW::spnZoomOsziChange);
@@ -198,8 +207,9 @@ void TfrmCW::btnStartGebenClick()
     page.drawStripText(0, 0, QString(61, u' '));
     page.drawStripText(0, 10, QString(61, u' '));
     LockRunControls();
-    for (QWidget* w : std::initializer_list<QWidget*>{btnPlaybackGeben, btnStart, btnExit, btnFertig, spfOszi})
+    for (QWidget* w : std::initializer_list<QWidget*>{btnPlaybackGeben, btnIdealGeben, btnStart, btnExit, btnFertig, spfOszi})
         w->setEnabled(false);
+    page.decodedRun.clear();
     pnlGebeWerte->hide();
     btnEndGeben->setEnabled(true);
     btnEndGeben->setFocus(Qt::OtherFocusReason);
@@ -282,6 +292,48 @@ void TfrmCW::btnFistGebenClick()
     fistView_->raise();
 }
 
+void TfrmCW::btnIdealGebenClick()
+{
+    SendingPage& page = *sendingPage_;
+    if (page.idealPlaying) {
+        engine_.sequencer.RequestStop();
+        return;
+    }
+    if (page.send.active() || page.player.playing() || !noRunOrListening())
+        return;
+    // What was decoded, keyed by the machine at the speed measured with the
+    // timing of the rhythm settings: the learner hears the ideal of his own
+    // run. Characters decoded as "¿" have no code and are left out.
+    std::string text;
+    for (char c : page.decodedRun)
+        if (c == ' ' || !engine_.tables.pattern(uint8_t(c)).view().empty())
+            text += c;
+    const FistStatistics fist = FistStatistics::Measure(FistStatistics::IntervalsOfKeyedRun(page.send.keyedRun.entries()));
+    if (text.find_first_not_of(' ') == std::string::npos || fist.meanWpm() <= 0)
+        return;
+    SequencerState& st = engine_.state;
+    const int16_t savedBpm = st.speedBpm;
+    st.speedBpm = int16_t(std::clamp(std::lround(5 * fist.meanWpm()), 10L, 1000L));
+    RecomputeTiming();
+    engine_.state.toneHz = int16_t(spnTon->Value());
+    engine_.tone.PrepareToneOutput(toneSettings());
+    LockRunControls();
+    for (QWidget* w : std::initializer_list<QWidget*>{btnStart, btnExit, btnFertig, btnStartGeben, btnPlaybackGeben})
+        w->setEnabled(false);
+    btnIdealGeben->setText(LoadText(4391));
+    page.idealPlaying = true;
+    engine_.sequencer.KeyText(text + "  ");   // the blanks let the last character end
+    page.idealPlaying = false;
+    engine_.tone.ToneOff();
+    st.stopRequested = false;
+    st.speedBpm = savedBpm;
+    RecomputeTiming();
+    btnIdealGeben->setText(LoadText(4390));
+    FinishRun();
+    for (QWidget* w : std::initializer_list<QWidget*>{btnStart, btnExit, btnFertig, btnStartGeben, btnPlaybackGeben})
+        w->setEnabled(true);
+}
+
 void TfrmCW::retranslateFistView()
 {
     if (fistView_)
@@ -305,6 +357,7 @@ void TfrmCW::btnEndGebenClick()
     page.oscillogram.shownIndex = uint16_t(index);
     btnPlaybackGeben->setEnabled(true);
     describeOscillogram();
+    btnIdealGeben->setEnabled(true);
 }
 
 // ---- oscillogram -------------------------------------------------------------------

@@ -62,8 +62,8 @@ const std::set<uint16_t> kKeyInputHintNumbers = {4400, 4410, 4441, 4442, 4443, 4
 // The fist of the keyed run: its button (with a hint), its window, the advice.
 const std::set<uint16_t> kFistCaptionNumbers = {4350, 4351, 4352, 4353, 4354, 4355, 4356, 4357, 4358, 4359,
                                                 4360, 4361, 4362, 4363, 4364, 4365, 4366, 4367, 4368, 4369,
-                                                4370, 4380, 4381, 4382, 4383, 4384};
-const std::set<uint16_t> kFistHintNumbers = {4350};
+                                                4370, 4380, 4381, 4382, 4383, 4384, 4390, 4391};
+const std::set<uint16_t> kFistHintNumbers = {4350, 4390};
 // What a screen reader says for the controls and pictures without a caption.
 const std::set<uint16_t> kAccessibleCaptionNumbers = {6000, 6010, 6020, 6021};
 const std::set<uint16_t> kAccessibleHintNumbers = {6000, 6010};

@@ -3,6 +3,7 @@
 // the decoded text and speed on the page, the keyed run and the check log.
 
 #include "WindowTestSupport.h"
+#include "support/KeyedText.h"
 #include "support/SenderModel.h"
 
 #include "app/KeyPicture.h"
@@ -270,6 +271,36 @@ TEST_F(SendingTest, TheFistIsShownOnDemandInAPauseAndAfterSendModeInTheWindowsLa
     EXPECT_EQ(fist->windowTitle(), u"Your fist"_s);
     EXPECT_TRUE(fist->adviceText().startsWith(u"Your character gaps average 2"_s)) << fist->adviceText().toStdString();
     EXPECT_TRUE(fist->adviceText().contains(u"aim for 3."_s));
+}
+
+TEST_F(SendingTest, TheIdealKeysTheDecodedTextAtTheSpeedMeasured)
+{
+    // Keyed at 20 WpM with tight spacing and a pattern that has no code;
+    // the machine keys the decoded text at 20 WpM with standard timing.
+    SenderModel sloppy;
+    sloppy.characterGapUnits = 2.4;
+    sloppy.wordGapUnits = 5;
+    std::vector<int32_t> keying = KeyText(window->engine().tables, "PARIS PARIS", sloppy);
+    keying.back() = -420;
+    for (int32_t d : {60, -60, 60, -60, 60, -60, 60, -60, 60, -60, 60, -60, 60, -60, 60, -60, 60})   // nine dots
+        keying.push_back(d);
+    const TimeMs end = scheduleKeying(timers.nowMs() + 100, keying);
+    clickAt(end + 1000, window->btnEndGeben);
+    runSendMode();
+    ASSERT_TRUE(window->btnIdealGeben->isEnabled());
+    const int16_t speedBefore = window->engine().state.speedBpm;
+    bool stopCaption = false;
+    timers.callAt(timers.nowMs() + 200, [&] { stopCaption = window->btnIdealGeben->text() == window->LoadText(4391); });
+    const size_t from = bus.writes.size();
+    QTest::mouseClick(window->btnIdealGeben, Qt::LeftButton);   // returns when it has been keyed
+    const KeyedText heard = DecodeKeyedText(bus.speakerEdges(from), 60, window->engine().tables);
+    EXPECT_EQ(heard.text, "PARIS PARIS");
+    for (size_t i = 1; i < heard.gapBeforeMs.size(); ++i)
+        EXPECT_TRUE(heard.gapBeforeMs[i] == 180 || heard.gapBeforeMs[i] == 420) << heard.gapBeforeMs[i];
+    EXPECT_TRUE(stopCaption);
+    EXPECT_EQ(window->btnIdealGeben->text(), window->LoadText(4390));
+    EXPECT_EQ(window->engine().state.speedBpm, speedBefore);
+    EXPECT_TRUE(window->btnStartGeben->isEnabled());
 }
 
 TEST_F(SendingTest, PlaybackSoundsTheNMarksWithTheirGaps)
