@@ -496,7 +496,12 @@ int RunPracticeRender(const std::vector<std::string>& args)
     }
     std::unique_ptr<PracticeFile> file;
     if (s.mode == PracticeMode::FileText) {
-        file = PracticeFile::open(QString::fromStdString(*p.file));
+        PracticeFile::OpenFailure why{};
+        file = PracticeFile::open(QString::fromStdString(*p.file), &why);
+        if (why == PracticeFile::OpenFailure::NotAFileOrPipe)
+            return badInput(*p.file + " is neither a regular file nor a pipe");
+        if (why == PracticeFile::OpenFailure::PipeTooLarge)
+            return badInput(*p.file + " sends more than 64 MB; text files up to 64 MB can be keyed");
         if (!file)
             return badInput("cannot read " + *p.file);
     }

@@ -1,8 +1,7 @@
 #include "cli/RenderText.h"
 
+#include "platform/BoundedRead.h"
 #include "platform/Cp1252.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -146,29 +145,23 @@ RenderText renderTextFromFile(QByteArrayView contents, const MorseTables& tables
     return b.take();
 }
 
+std::optional<QByteArray> readInputFile(const std::string& path, qint64 maxBytes, const std::string& tooLarge,
+                                        std::string& error)
+{
+    BoundedRead read = readAtMost(QString::fromStdString(path), maxBytes);
+    switch (read.outcome) {
+    case BoundedRead::Outcome::Read: return std::move(read.bytes);
+    case BoundedRead::Outcome::TooLarge: error = tooLarge; break;
+    case BoundedRead::Outcome::CannotOpen:
+    case BoundedRead::Outcome::ReadFailed: error = "cannot read " + path + ": " + read.reason.toStdString(); break;
+    }
+    return std::nullopt;
+}
+
 std::optional<QByteArray> readRenderTextFile(const std::string& path, std::string& error)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = "cannot read " + path + ": " + file.errorString().toStdString();
-        return std::nullopt;
-    }
-    const std::string tooLarge = path + " is larger than 64 MB; text files up to 64 MB can be keyed";
-    if (file.size() > kMaxRenderTextFileBytes) {
-        error = tooLarge;
-        return std::nullopt;
-    }
-    // A pipe or a device tells no size: read one byte beyond the limit.
-    QByteArray bytes = file.read(kMaxRenderTextFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        error = "cannot read " + path + ": " + file.errorString().toStdString();
-        return std::nullopt;
-    }
-    if (bytes.size() > kMaxRenderTextFileBytes) {
-        error = tooLarge;
-        return std::nullopt;
-    }
-    return bytes;
+    return readInputFile(path, kMaxRenderTextFileBytes,
+                         path + " is larger than 64 MB; text files up to 64 MB can be keyed", error);
 }
 
 std::string notKeyedMessage(const RenderText& text)

@@ -35,6 +35,12 @@ RenderText renderTextFromArgument(std::string_view utf8, const MorseTables& tabl
 /// Windows-1252 bytes.
 RenderText renderTextFromFile(QByteArrayView contents, const MorseTables& tables);
 
+/// The contents of the file at `path` (a pipe or device read up to one byte
+/// beyond the limit); nothing, with a one-line reason in `error`, when it
+/// cannot be read or holds more than `maxBytes` (then `tooLarge` is the reason).
+std::optional<QByteArray> readInputFile(const std::string& path, qint64 maxBytes, const std::string& tooLarge,
+                                        std::string& error);
+
 /// The contents of the text file at `path`; nothing, with a one-line reason
 /// in `error`, when it cannot be read or is larger than 64 MB.
 std::optional<QByteArray> readRenderTextFile(const std::string& path, std::string& error);

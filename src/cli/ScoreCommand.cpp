@@ -1,13 +1,13 @@
 #include "cli/ScoreCommand.h"
 
 #include "cli/BadInput.h"
+#include "cli/RenderText.h"
 
 #include "engine/MorseTable.h"
 #include "platform/Cp1252.h"
 #include "practice/CopyScore.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <cstdio>
 #include <iostream>
@@ -28,21 +28,11 @@ int badScoreInput(const std::string& message) { return badInput(message, "quillb
 
 std::optional<std::string> readText(const std::string& path, std::string& error)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = "cannot read " + path + ": " + file.errorString().toStdString();
+    const std::optional<QByteArray> bytes = readInputFile(
+        path, kMaxFileBytes, path + " is larger than " + std::to_string(kMaxFileBytes / 1024) + " KB", error);
+    if (!bytes)
         return std::nullopt;
-    }
-    if (file.size() > kMaxFileBytes) {
-        error = path + " is larger than " + std::to_string(kMaxFileBytes / 1024) + " KB";
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = "cannot read " + path + ": " + file.errorString().toStdString();
-        return std::nullopt;
-    }
-    return cp1252::encodeToString(cp1252::decodeTextFile(bytes));
+    return cp1252::encodeToString(cp1252::decodeTextFile(*bytes));
 }
 
 // Windows-1252 to the terminal's UTF-8.

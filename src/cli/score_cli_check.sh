@@ -53,6 +53,12 @@ bad "a folder" --sent "$DIR" --copy "$DIR/copy.txt"
 bad "empty sent text" --sent "$DIR/empty.txt" --copy "$DIR/copy.txt"
 bad "only the end sign sent" --sent "$DIR/onlyend.txt" --copy "$DIR/copy.txt"
 bad "huge file" --sent "$DIR/huge.txt" --copy "$DIR/copy.txt"
+# Pipes and devices tell no size: they are read up to one byte beyond the
+# limit, never without a bound.
+bad "a device without end" --sent "$DIR/log.txt" --copy /dev/zero
+bad "a pipe without end" --sent <(yes "cq de dl1abc") --copy "$DIR/copy.txt"
+"$CLI" score --sent <(cat "$DIR/log.txt") --copy <(cat "$DIR/copy.txt") > "$DIR/piped" || fail "scoring pipes failed"
+"$CLI" score --sent "$DIR/log.txt" --copy "$DIR/copy.txt" | cmp -s - "$DIR/piped" || fail "pipes score otherwise than files"
 
 # An empty copy is a copy: everything missed, 0 %.
 "$CLI" score --sent "$DIR/log.txt" --copy "$DIR/empty.txt" > "$DIR/out" || fail "an empty copy failed"

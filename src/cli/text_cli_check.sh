@@ -66,4 +66,17 @@ grep -q "64 MB" "$DIR/huge.err" || fail "an oversized file: the line does not sa
 [ $? -eq 2 ] || fail "an oversized editor text: exit status is not 2"
 [ "$(lines "$DIR/hugeRun.err")" = 1 ] && grep -q "64 MB" "$DIR/hugeRun.err" \
   || fail "an oversized editor text: $(cat "$DIR/hugeRun.err")"
+
+# The text file of file mode: a device is refused at once (/dev/zero would
+# never end), a pipe is read up to its limit.
+timeout 20 "$CLI" render --mode file --file /dev/zero --seconds 5 --out "$DIR/zero.wav" 2> "$DIR/zero.err"
+[ $? -eq 2 ] && [ "$(lines "$DIR/zero.err")" = 1 ] || fail "file mode on /dev/zero: $(cat "$DIR/zero.err")"
+[ -e "$DIR/zero.wav" ] && fail "file mode on /dev/zero left an output"
+printf 'cq de dl1abc\n' | "$CLI" render --mode file --file /dev/stdin --seconds 5 --bpm 300 \
+  --out "$DIR/piped.wav" --log "$DIR/piped.log" 2> "$DIR/piped.err" || fail "file mode from a pipe: $(cat "$DIR/piped.err")"
+[ "$(head -c 12 "$DIR/piped.log")" = "cq de dl1abc" ] || fail "file mode from a pipe keyed: $(cat "$DIR/piped.log")"
+yes "cq de dl1abc" | timeout 60 "$CLI" render --mode file --file /dev/stdin --seconds 5 --out "$DIR/endless.wav" \
+  2> "$DIR/endless.err"
+[ $? -eq 2 ] && [ "$(lines "$DIR/endless.err")" = 1 ] && grep -q "64 MB" "$DIR/endless.err" \
+  || fail "file mode from an endless pipe: $(cat "$DIR/endless.err")"
 echo "ok"

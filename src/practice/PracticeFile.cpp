@@ -1,6 +1,8 @@
 #include "practice/PracticeFile.h"
 
+#include "platform/BoundedRead.h"
 #include "platform/Cp1252.h"
+#include "platform/FileKind.h"
 
 namespace {
 
@@ -29,19 +31,55 @@ size_t incompleteTail(const std::string& bytes)
 
 } // namespace
 
-std::unique_ptr<PracticeFile> PracticeFile::open(const QString& path)
+QIODevice& PracticeFile::device()
 {
-    std::unique_ptr<PracticeFile> f(new PracticeFile);
-    f->file_.setFileName(path);
-    if (!f->file_.open(QIODevice::ReadOnly))
+    if (fromPipe_)
+        return piped_;
+    return file_;
+}
+
+std::unique_ptr<PracticeFile> PracticeFile::open(const QString& path, OpenFailure* why)
+{
+    auto refuse = [why](OpenFailure failure) {
+        if (why)
+            *why = failure;
         return nullptr;
+    };
+    if (why)
+        *why = OpenFailure::None;
+    std::unique_ptr<PracticeFile> f(new PracticeFile);
+    switch (fileKindOf(QFile::encodeName(path).toStdString())) {
+    case FileKind::Regular:
+        f->file_.setFileName(path);
+        if (!f->file_.open(QIODevice::ReadOnly))
+            return refuse(OpenFailure::CannotRead);
+        break;
+    case FileKind::Pipe: {
+        const BoundedRead read = readAtMost(path, kMaxPipeBytes);
+        if (read.outcome == BoundedRead::Outcome::TooLarge)
+            return refuse(OpenFailure::PipeTooLarge);
+        if (!read.ok())
+            return refuse(OpenFailure::CannotRead);
+        f->fromPipe_ = true;
+        f->piped_.setData(read.bytes);
+        f->piped_.open(QIODevice::ReadOnly);
+        break;
+    }
+    case FileKind::Missing:
+        return refuse(OpenFailure::CannotRead);
+    case FileKind::Device:
+    case FileKind::Directory:
+    case FileKind::Other:
+        return refuse(OpenFailure::NotAFileOrPipe);
+    }
     // One pass over the whole file decides the encoding.
+    QIODevice& in = f->device();
     bool valid = true;
     std::string carry;
     for (;;) {
-        const QByteArray block = f->file_.read(kBlockBytes);
-        if (block.isNull() && f->file_.error() != QFileDevice::NoError)
-            return nullptr;
+        const QByteArray block = in.read(kBlockBytes);
+        if (block.isNull() && !f->fromPipe_ && f->file_.error() != QFileDevice::NoError)
+            return refuse(OpenFailure::CannotRead);
         if (block.isEmpty())
             break;
         carry.append(block.constData(), size_t(block.size()));
@@ -53,8 +91,8 @@ std::unique_ptr<PracticeFile> PracticeFile::open(const QString& path)
         carry.erase(0, carry.size() - tail);
     }
     f->utf8_ = valid && carry.empty();
-    if (!f->file_.seek(0))
-        return nullptr;
+    if (!in.seek(0))
+        return refuse(OpenFailure::CannotRead);
     return f;
 }
 
@@ -65,9 +103,10 @@ bool PracticeFile::refill()
     while (buffer_.empty()) {
         if (atEnd_)
             return false;
-        const QByteArray block = file_.read(kBlockBytes);
-        if (block.isNull() || (block.isEmpty() && file_.error() != QFileDevice::NoError)) {
-            if (file_.error() != QFileDevice::NoError || !file_.atEnd())
+        const QByteArray block = device().read(kBlockBytes);
+        const bool readError = !fromPipe_ && file_.error() != QFileDevice::NoError;
+        if (block.isNull() || (block.isEmpty() && readError)) {
+            if (readError || !device().atEnd())
                 failed_ = true;
             atEnd_ = true;
             return false;

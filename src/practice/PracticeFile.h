@@ -11,6 +11,7 @@
 // written on Linux) is read as CR LF, so its line ends part words as they do
 // in a file written on Windows.
 
+#include <QBuffer>
 #include <QFile>
 
 #include <cstdint>
@@ -29,8 +30,20 @@ public:
 
 class PracticeFile : public PracticeTextSource {
 public:
-    /// Opens and checks the file; nullptr when it cannot be opened or read.
-    static std::unique_ptr<PracticeFile> open(const QString& path);
+    /// A pipe is read whole when it is opened (it cannot be read twice for
+    /// the encoding); it may hold this much.
+    static constexpr qint64 kMaxPipeBytes = 64LL * 1024 * 1024;
+
+    enum class OpenFailure {
+        None,
+        CannotRead,
+        NotAFileOrPipe,   ///< a device, a folder or a socket: /dev/zero would never end
+        PipeTooLarge,     ///< more than kMaxPipeBytes from a pipe
+    };
+
+    /// Opens and checks a regular file or a pipe; nullptr when it cannot be
+    /// opened or read, with the reason in `why`.
+    static std::unique_ptr<PracticeFile> open(const QString& path, OpenFailure* why = nullptr);
 
     int next() override;
     bool failed() const override { return failed_; }
@@ -38,8 +51,11 @@ public:
 private:
     PracticeFile() = default;
     bool refill();
+    QIODevice& device();
 
     QFile file_;
+    QBuffer piped_;          ///< what a pipe held, read when it was opened
+    bool fromPipe_ = false;
     bool utf8_ = false;
     bool failed_ = false;
     bool atEnd_ = false;

@@ -125,6 +125,8 @@ TEST(PracticeCli, BadInputSaysSoInOneLineAndLeavesNoFile)
         {"--mode", "letters", "--lesson", "4"},
         {"--mode", "file"},
         {"--mode", "file", "--file", dir.filePath("missing.txt")},
+        {"--mode", "file", "--file", "/dev/zero"},   // a device never ends: not opened
+        {"--mode", "file", "--file", dir.path()},
         {"--mode", "text"},
         {"--mode", "groups", "--text", "abc"},
         {"--mode", "groups", "--lesson", "3", "--set1", "abc"},
