@@ -1,5 +1,6 @@
 #include "cli/RenderFileGuard.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -96,14 +97,27 @@ std::optional<std::string> openGuarded(AudioStreamWriter& writer, TemporaryFileG
             guard.set({});   // the file is the user's now
         stopIfAsked(stepName(step));
     });
-    // Signals stay blocked from the creation of the file until its name is
-    // known to the handler.
-    const sigset_t block = renderSignals();
-    sigset_t old;
-    sigprocmask(SIG_BLOCK, &block, &old);
-    std::optional<std::string> error = writer.open(expectedFrames);
-    if (!error)
-        guard.set(writer.temporaryPath());
-    sigprocmask(SIG_SETMASK, &old, nullptr);
+    // A pipe is opened without waiting, so that the wait for its reader
+    // below hears Ctrl+C and ends. Signals stay blocked from the creation of
+    // the file until its name is known to the handler.
+    writer.setRefuseFifoWithoutReader(true);
+    auto open = [&] {
+        const sigset_t block = renderSignals();
+        sigset_t old;
+        sigprocmask(SIG_BLOCK, &block, &old);
+        std::optional<std::string> error = writer.open(expectedFrames);
+        if (!error)
+            guard.set(writer.temporaryPath());
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+        return error;
+    };
+    std::optional<std::string> error = open();
+    // A pipe whose reader was started together with the render may not be
+    // open yet: it is given a few seconds, with Ctrl+C and kill heard.
+    for (int waitedMs = 0; error && writer.pipeHadNoReader() && waitedMs < kPipeReaderWaitMs;
+         waitedMs += 20) {
+        ::usleep(20 * 1000);
+        error = open();
+    }
     return error;
 }

@@ -34,9 +34,13 @@ private:
 /// the log's beside it).
 void stopIfAsked(const char* step);
 
+/// How long a render waits for a program to read the pipe it writes into.
+inline constexpr int kPipeReaderWaitMs = 3000;
+
 /// Opens `writer` (expecting `expectedFrames`, 0 when not known) with the
 /// signals held back until `guard` knows its temporary file, and lets the
-/// guard go once the file has its name. The tests' stop probe
+/// guard go once the file has its name. A pipe without a reader is waited
+/// for up to kPipeReaderWaitMs, then refused. The tests' stop probe
 /// (QUILLBOX_RENDER_STOP_AT, QUILLBOX_RENDER_STOP_SIGNAL) is armed here.
 /// Returns the error of the open, if any.
 std::optional<std::string> openGuarded(AudioStreamWriter& writer, TemporaryFileGuard& guard,

@@ -85,4 +85,24 @@ for name in bad.xyz bad.mp3.part bad.wave; do
     ls -A "$DIR" | grep -q bad && fail "$name ($run): left $(ls -A "$DIR" | grep bad)"
   done
 done
+
+# A pipe that nobody reads: the render waits a few seconds for a reader,
+# hears Ctrl+C meanwhile, and then gives up in one line; the pipe stays.
+mkfifo "$DIR/fifo"
+start=$(date +%s)
+timeout 30 "$CLI" render --text x --out "$DIR/fifo" > /dev/null 2> "$DIR/err"
+rc=$?
+[ $rc -eq 2 ] || fail "a pipe without a reader: exit status $rc, not 2"
+[ $(( $(date +%s) - start )) -le 10 ] || fail "a pipe without a reader held the render too long"
+[ "$(wc -l < "$DIR/err")" -eq 1 ] && grep -q "no program reads from it" "$DIR/err" \
+  || fail "a pipe without a reader: $(cat "$DIR/err")"
+[ -p "$DIR/fifo" ] || fail "a pipe without a reader was replaced"
+"$CLI" render --mode groups --seconds 5 --out "$DIR/fifo" > /dev/null 2>&1 &
+render=$!
+sleep 0.5
+kill -INT $render
+wait $render
+rc=$?
+[ $rc -eq 130 ] || fail "Ctrl+C while waiting for a reader: exit status $rc, not 130"
+[ -p "$DIR/fifo" ] || fail "Ctrl+C while waiting for a reader replaced the pipe"
 echo "quillbox-cli render: all checks passed"

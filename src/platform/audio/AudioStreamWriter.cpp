@@ -5,6 +5,7 @@
 #include "platform/audio/WavStreamWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -87,8 +88,10 @@ int AudioStreamWriter::openDirect(const std::string& target) const
 {
     // Unless told to wait for a reader, the open never waits: a FIFO that no
     // program reads from is refused at once.
-    return refuseFifoWithoutReader_ ? openWithoutBlocking(target.c_str(), O_WRONLY)
-                                    : ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = refuseFifoWithoutReader_ ? openWithoutBlocking(target.c_str(), O_WRONLY)
+                                            : ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    directOpenErrno_ = fd < 0 ? errno : 0;
+    return fd;
 }
 
 bool AudioStreamWriter::isDirectTarget(const std::string& target)

@@ -8,6 +8,7 @@
 
 #include "platform/AtomicFile.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,6 +83,9 @@ public:
     /// What failed last, for a message in the user's language (Step::None
     /// when nothing failed, or for a limit of the format, which the text says).
     const SaveError& lastError() const { return lastError_; }
+    /// The last open() failed on a pipe that no program reads (only when
+    /// setRefuseFifoWithoutReader() asked for that).
+    bool pipeHadNoReader() const { return directOpenErrno_ == ENXIO; }
 
 protected:
     void step(RenderFileStep s)
@@ -102,6 +106,7 @@ protected:
     std::string tempPath_;
     bool refuseFifoWithoutReader_ = false;
     SaveError lastError_;
+    mutable int directOpenErrno_ = 0;   // why the last openDirect() failed
 
 private:
     std::function<void(RenderFileStep)> probe_;
