@@ -44,11 +44,12 @@ std::optional<uint8_t> parseCharacter(std::string_view field)
     return CopyFold(*byte);
 }
 
+// A count as the program writes it: 0 up to CharStats::kMaxCount.
 std::optional<int> parseCount(std::string_view field)
 {
     int value = 0;
     const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (ec != std::errc() || end != field.data() + field.size() || value < 0)
+    if (ec != std::errc() || end != field.data() + field.size() || value < 0 || value > CharStats::kMaxCount)
         return std::nullopt;
     return value;
 }
@@ -91,7 +92,7 @@ bool parseCharacterLine(const std::vector<std::string_view>& f, CharStats& stats
     counts.sent = *sent;
     counts.right = *right;
     counts.missed = *missed;
-    int wrong = 0;
+    int64_t wrong = 0;
     if (f.size() == 5 && !f[4].empty()) {
         for (std::string_view item : split(f[4], ' ')) {
             std::string_view ch, times;
@@ -157,13 +158,15 @@ void CharStats::addRun(const CopyResult& result, std::string when, int lesson)
     run.sent = result.sentCharacters;
     run.right = result.rightCharacters;
     for (const auto& [c, counts] : result.perCharacter) {
+        run.perCharacter[c] = {counts.right, counts.sent};
         CopyCharacterCounts& total = totals[c];
+        if (int64_t(total.sent) + counts.sent > kMaxCount)
+            continue;   // the totals stay as they are, and the file readable
         total.sent += counts.sent;
         total.right += counts.right;
         total.missed += counts.missed;
         for (const auto& [typed, times] : counts.typedInstead)
             total.typedInstead[typed] += times;
-        run.perCharacter[c] = {counts.right, counts.sent};
     }
     runs.push_back(std::move(run));
     if (runs.size() > kKeptRuns)
@@ -329,7 +332,9 @@ CharStatsFile::LoadOutcome CharStatsFile::load()
     const QFileInfo info(path_);
     QByteArray bytes;
     bool readable = info.isFile() && file.open(QIODevice::ReadOnly);
-    if (readable && file.size() <= kMaxBytes) {
+    // A file this large is none the program wrote: it counts as damaged.
+    const bool oversized = readable && file.size() > kMaxBytes;
+    if (readable && !oversized) {
         bytes = file.readAll();
         readable = file.error() == QFileDevice::NoError;
     }
@@ -341,7 +346,7 @@ CharStatsFile::LoadOutcome CharStatsFile::load()
         return LoadOutcome::Unreadable;
     }
     std::optional<CharStats> read;
-    if (bytes.size() <= kMaxBytes)
+    if (!oversized)
         read = CharStats::fromText(std::string_view(bytes.constData(), size_t(bytes.size())));
     if (read) {
         stats_ = std::move(*read);

@@ -48,6 +48,10 @@ class CharStats {
 public:
     /// Runs kept; older runs leave the file (their counts stay in the totals).
     static constexpr size_t kKeptRuns = 200;
+    /// The most any count of the file may be: far beyond a lifetime of
+    /// practice, and low enough that sums over every kept run stay within
+    /// 32 bits. A character's totals stop growing there.
+    static constexpr int kMaxCount = 10'000'000;
 
     /// Totals per folded character since the statistics began.
     std::map<uint8_t, CopyCharacterCounts> totals;

@@ -118,6 +118,19 @@ TEST(CharStats, ADamagedFileIsKeptAsideAndTheStatisticsStartAfresh)
         {"two characters in one field", QByteArray(good).replace("\nb\t", "\nbb\t")},
         {"not UTF-8", QByteArray(good).replace("a=1/1", "\xe4=1/1")},
         {"binary garbage", QByteArray("\x00\x01\x02\xff", 4)},
+        // Counts beyond what the program writes: near 2^31 they wrapped
+        // negative in the next save, and the next start then moved the
+        // program's own file aside.
+        {"a total count beyond the limit", QByteArray(good).replace("c\t1\t0\t0", "c\t2147483600\t0\t2147483600")},
+        {"a total just beyond the limit", QByteArray(good).replace("c\t1\t0\t0", "c\t10000001\t0\t10000001")},
+        {"typed instead beyond the limit",
+         QByteArray(good).replace("c\t1\t0\t0\t", "c\t2147483646\t0\t0\tx=2147483646")},
+        {"typed instead adding up beyond 32 bits",
+         QByteArray(good).replace("c\t1\t0\t0\t", "c\t8000000\t0\t0\tx=2000000000 y=2000000000")},
+        {"a run's count beyond the limit", QByteArray(good).replace("\t2\t3\t2\t", "\t2\t2147483647\t2\t")},
+        {"a run's share beyond the limit", QByteArray(good).replace("a=1/1", "a=1/2147483647")},
+        // Larger than any file of the program's: 16 MB of comment lines.
+        {"larger than 16 MB", good + QByteArray(16 * 1024 * 1024, '#') + "\n"},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);
@@ -152,6 +165,24 @@ TEST(CharStats, ADamagedFileIsKeptAsideAndTheStatisticsStartAfresh)
     EXPECT_EQ(file.keptAsidePath(), path + ".damaged-2");
     EXPECT_EQ(readAll(path + ".damaged"), "first damage");
     EXPECT_EQ(readAll(path + ".damaged-2"), "second damage");
+}
+
+TEST(CharStats, TotalsAtTheLimitStayThereAndTheFileReadsBack)
+{
+    CharStats s;
+    CopyCharacterCounts full;
+    full.sent = CharStats::kMaxCount;
+    full.right = CharStats::kMaxCount - 1;
+    full.typedInstead['t'] = 1;
+    s.totals['e'] = full;
+    s.addRun(ScoreCopy("eee aa", "eee aa"), "2026-12-20 10:00:00", 0);
+    EXPECT_EQ(s.totals['e'].sent, CharStats::kMaxCount);
+    EXPECT_EQ(s.totals['a'].sent, 2);
+    EXPECT_EQ(s.runs.back().perCharacter['e'], (RightOfSent{3, 3}));
+    std::string error;
+    const auto back = CharStats::fromText(s.toText(), &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_TRUE(*back == s);
 }
 
 TEST(CharStats, AFileThatMayNotBeWrittenIsReportedOnceAndScoringGoesOn)
