@@ -9,12 +9,14 @@
 #include "app/PanelWidgets.h"
 #include "app/TfrmDlg.h"
 #include "controls/TSpinSliderEdit.h"
+#include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "practice/CopySession.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -121,6 +123,9 @@ void TfrmCW::FormCreate(const QString& path)
         environmentEntries = processEnvironment();
 
     settingsPath = path;
+    // What killed saves left beside the settings and the statistics goes
+    // now, not only at the next save of the same file.
+    removeStaleTemporaries(QFileInfo(settingsPath).absolutePath());
     copySession().open(CharStatsFile::pathBeside(settingsPath));
     spnBpm->setMaxValue(600);   // the designed 1500 is never in effect
     lblVorlage->setText(QString());

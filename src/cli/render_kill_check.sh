@@ -144,6 +144,13 @@ for step in TemporaryCreated FirstBlockWritten AllWritten Synced LogSynced OldLo
       *) fail "$what: sound and log are $pair" ;;
     esac
     [ "$step" = LogRenamed ] && [ "$pair" != "new new" ] && fail "$what: the finished pair is $pair"
+    # What the kill left (temporaries of the sound or the log) goes with the
+    # next render into the folder once it is more than a minute old.
+    for t in "$DIR"/run/.out.*; do [ -e "$t" ] && touch -d '2 minutes ago' "$t"; done
+    "$CLI" render --text e --bpm 300 --out "$DIR/run/next.wav" || fail "$what: the next render failed"
+    left=$(ls -A "$DIR/run" | grep '^\.')
+    [ -z "$left" ] || fail "$what: the next render left $left"
+    rm -f "$DIR/run/next.wav"
   done
 done
 rm -rf "$DIR/run"

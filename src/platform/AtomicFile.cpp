@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -28,18 +29,33 @@ bool isRandomPart(const char* text)
     return text[kRandomLength] == '\0';
 }
 
-// Removes what killed saves of this file left in its folder: only our own
-// regular files with our exact name pattern, and only once they are old
-// enough that no save still running can own them.
-void removeStrayTemporaries(const QByteArray& folder, const QByteArray& prefix)
+// Whether `name` is one of our temporaries: ".<file>.save-XXXXXX" of a save
+// or ".<file>.render-XXXXXX" of a render, XXXXXX as mkstemp makes it.
+bool isOurTemporaryName(const char* name)
 {
-    DIR* dir = ::opendir(folder.constData());
+    const size_t length = std::strlen(name);
+    if (name[0] != '.' || length < size_t(kRandomLength) + 2 || !isRandomPart(name + length - kRandomLength))
+        return false;
+    const std::string_view rest(name + 1, length - 1 - kRandomLength);
+    for (const std::string_view kind : {std::string_view(".save-"), std::string_view(".render-")})
+        if (rest.size() > kind.size() && rest.substr(rest.size() - kind.size()) == kind)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Only our own regular files with our exact name patterns go, and only once
+// they are old enough that no save still running can own them.
+void removeStaleTemporaries(const QString& folder)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
     if (!dir)
         return;
     const time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
-        if (std::strncmp(name, prefix.constData(), size_t(prefix.size())) != 0 || !isRandomPart(name + prefix.size()))
+        if (!isOurTemporaryName(name))
             continue;
         struct stat st {};
         if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -52,6 +68,8 @@ void removeStrayTemporaries(const QByteArray& folder, const QByteArray& prefix)
     }
     ::closedir(dir);
 }
+
+namespace {
 
 bool writeAll(int fd, const char* data, qsizetype size)
 {
@@ -164,7 +182,7 @@ bool PreparedFile::prepare(const QString& path, const QByteArray& bytes, QString
         return fail(error, cause, Step::FileReadOnly, EACCES);
 
     const QByteArray prefix = QFile::encodeName(temporaryPrefixFor(targetInfo.fileName()));
-    removeStrayTemporaries(folder, prefix);
+    removeStaleTemporaries(targetInfo.absolutePath());
 
     QByteArray tempName = folder + '/' + prefix + QByteArray(kRandomLength, 'X');
     const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);

@@ -6,9 +6,10 @@
 //
 // The temporary file is created exclusively under a unique name,
 // ".<name>.save-XXXXXX" in the file's folder, so it never meets a file of the
-// user's. One that a killed save left behind is removed by a later save of
-// the same file once it is more than a minute old (a younger one may belong
-// to a save still running in another instance).
+// user's. What killed saves and renders left behind is removed before every
+// save into a folder, and at the start of the program and of a render, once
+// it is more than a minute old (a younger one may belong to a save still
+// running in another instance).
 
 #include <QByteArray>
 #include <QString>
@@ -87,6 +88,11 @@ private:
     QByteArray folder_;
     SaveStepProbe probe_;
 };
+
+/// Removes from `folder` the temporaries that killed saves and renders of
+/// ours left there: regular files of the user's named ".<name>.save-XXXXXX"
+/// or ".<name>.render-XXXXXX", older than kStrayTemporaryAgeSeconds.
+void removeStaleTemporaries(const QString& folder);
 
 /// The name pattern of the temporary files for `fileName`: the prefix that a
 /// temporary of that file starts with (".<fileName>.save-").

@@ -4,6 +4,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
+#include "platform/audio/WavStreamWriter.h"
 #include "support/Files.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <ctime>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -119,6 +121,68 @@ TEST(AtomicFileWrite, TemporaryNamesAreUniqueAndCreatedExclusively)
     EXPECT_NE(seen[0], seen[1]);
     EXPECT_NE(seen[1], seen[2]);
     EXPECT_TRUE(temporaries(dir).isEmpty());
+}
+
+// What killed saves and renders of every kind left in a folder: each save
+// into the folder, and each render beside it, clears the stale ones, and
+// nothing else.
+TEST(StaleTemporaries, EveryKindGoesBeforeTheNextSaveOrRenderInTheFolder)
+{
+    const char* const stale[] = {
+        ".Quillbox.INI.save-Ab12Cd",       // settings
+        ".QuillboxStats.txt.save-x1y2z3",  // statistics
+        ".log.txt.save-QQQQQQ",            // check log or editor text
+        ".out.wav.render-a1b2c3",          // render, "As WAV..."
+        ".run 2.wav.render-zzzzzz",
+    };
+    const char* const kept[] = {
+        ".out.wav.render-mine.txt",        // the user's, named like ours
+        "out.wav.render-abcdef",           // no leading dot: not ours
+        ".out.wav.render-abc",             // not mkstemp's six characters
+        ".out.wav.part",
+        ".render-abcdef",                  // no file's name before it
+    };
+    struct Trigger {
+        const char* name;
+        std::function<bool(const QTemporaryDir&)> run;
+    };
+    const Trigger triggers[] = {
+        {"a save of another file", [](const QTemporaryDir& dir) {
+             return writeFileAtomically(dir.filePath(u"other.txt"_s), "text");
+         }},
+        {"a render beside them", [](const QTemporaryDir& dir) {
+             WavStreamWriter writer(dir.filePath(u"new.wav"_s).toStdString());
+             const float samples[4] = {};
+             return !writer.open() && !writer.write(samples, 4) && !writer.finish();
+         }},
+    };
+    for (const Trigger& t : triggers) {
+        SCOPED_TRACE(t.name);
+        QTemporaryDir dir;
+        for (const char* name : stale) {
+            ASSERT_TRUE(writeAll(dir.filePath(QString::fromUtf8(name)), "stale"));
+            ASSERT_TRUE(backdate(dir.filePath(QString::fromUtf8(name)), 2 * kStrayTemporaryAgeSeconds));
+        }
+        for (const char* name : kept) {
+            ASSERT_TRUE(writeAll(dir.filePath(QString::fromUtf8(name)), "mine"));
+            ASSERT_TRUE(backdate(dir.filePath(QString::fromUtf8(name)), 3600));
+        }
+        // A temporary of a save running now, a folder and a link of our
+        // pattern: all left alone.
+        const QString young = dir.filePath(u".Quillbox.INI.save-Young1"_s);
+        ASSERT_TRUE(writeAll(young, "half"));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(u".folder.save-Dir123"_s));
+        ASSERT_TRUE(QFile::link(dir.filePath(u"other.txt"_s), dir.filePath(u".link.save-Lnk123"_s)));
+
+        ASSERT_TRUE(t.run(dir));
+        for (const char* name : stale)
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath(QString::fromUtf8(name)))) << name;
+        for (const char* name : kept)
+            EXPECT_TRUE(QFileInfo::exists(dir.filePath(QString::fromUtf8(name)))) << name;
+        EXPECT_TRUE(QFileInfo::exists(young));
+        EXPECT_TRUE(QFileInfo(dir.filePath(u".folder.save-Dir123"_s)).isDir());
+        EXPECT_TRUE(QFileInfo(dir.filePath(u".link.save-Lnk123"_s)).isSymLink());
+    }
 }
 
 // ---- files that are left alone ------------------------------------------------

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioStreamWriter.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/OpenWithoutBlocking.h"
 #include "platform/audio/SndfileStreamWriter.h"
 #include "platform/audio/WavStreamWriter.h"
@@ -70,6 +71,7 @@ int AudioStreamWriter::createTemporaryBeside(const std::string& target)
     const size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    removeStaleTemporaries(QString::fromStdString(dir));
     const std::string pattern = dir + "." + name + ".render-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
