@@ -119,6 +119,36 @@ TEST_F(WindowKeyInputTest, AHeldPlainKeyIsOneMarkThoughItsRepeatsAreNotMarked)
     EXPECT_FALSE(window->keyInputHub().keyDown());
 }
 
+TEST_F(WindowKeyInputTest, APlainKeyHeldAsAPaddleLeverIsOneLeverEdgeThoughItsRepeatsAreNotMarked)
+{
+    KeyInputSettings settings;
+    settings.keyboardPaddle = true;
+    settings.ditKey = QStringLiteral("Z");
+    settings.dahKey = QStringLiteral("X");
+    window->keyInputs().apply(settings);
+    std::vector<std::pair<KeyChannel, Edge>> levers;
+    QObject::connect(&window->keyInputHub(), &KeyInputHub::leverEdge,
+                     [&](KeyChannel lever, bool down, TimeMs atMs) { levers.push_back({lever, {down, atMs}}); });
+    at(1000, [&] { sendKey(nativeWindow(), QEvent::KeyPress, Qt::Key_Z, false, 700'000); });
+    for (TimeMs t = 1500; t < 2000; t += 40) {
+        const bool marked = t % 80 == 0;
+        at(t, [&] {
+            sendKey(nativeWindow(), QEvent::KeyRelease, Qt::Key_Z, marked, 699'000 + quint64(t));
+            sendKey(nativeWindow(), QEvent::KeyPress, Qt::Key_Z, marked, 699'000 + quint64(t));
+        });
+    }
+    at(2000, [&] { sendKey(nativeWindow(), QEvent::KeyRelease, Qt::Key_Z, false, 701'000); });
+    at(2100, [&] { sendKey(nativeWindow(), QEvent::KeyPress, Qt::Key_X, false, 701'100); });
+    at(2200, [&] { sendKey(nativeWindow(), QEvent::KeyRelease, Qt::Key_X, false, 701'200); });
+    at(3000, [] {});
+    ASSERT_EQ(levers.size(), 4u);
+    EXPECT_EQ(levers[0], (std::pair<KeyChannel, Edge>{KeyChannel::Dit, {true, 1000}}));
+    EXPECT_EQ(levers[1], (std::pair<KeyChannel, Edge>{KeyChannel::Dit, {false, 2000}}));
+    EXPECT_EQ(levers[2], (std::pair<KeyChannel, Edge>{KeyChannel::Dah, {true, 2100}}));
+    EXPECT_EQ(levers[3], (std::pair<KeyChannel, Edge>{KeyChannel::Dah, {false, 2200}}));
+    window->keyInputs().apply(KeyInputSettings{});
+}
+
 TEST_F(WindowKeyInputTest, EdgesCarryTheTimeOfTheEventNotOfItsArrival)
 {
     // The window system stamps on its own clock; the first press arrives

@@ -162,22 +162,27 @@ void KeyboardKeyInput::setPaddle(bool on, KeyboardKeySpec dit, KeyboardKeySpec d
     lever_[1] = dah;
 }
 
+void KeyboardKeyInput::report(KeyChannel channel, bool down, TimeMs atMs)
+{
+    if (channel == KeyChannel::Key)
+        hub_.setKey(KeySource::Keyboard, down, atMs);
+    else
+        hub_.setLever(KeySource::Keyboard, channel, down, atMs);
+}
+
 void KeyboardKeyInput::release()
 {
-    for (int i = 0; i < 2; ++i) {
-        if (!leverDown_[i])
+    for (KeyChannel channel : {KeyChannel::Dit, KeyChannel::Dah, KeyChannel::Key}) {
+        Held& h = held(channel);
+        if (h.releasePending) {
+            passPendingRelease(channel);
             continue;
-        leverDown_[i] = false;
-        hub_.setLever(KeySource::Keyboard, i == 0 ? KeyChannel::Dit : KeyChannel::Dah, false, now_());
+        }
+        if (!h.down)
+            continue;
+        h.down = false;
+        report(channel, false, now_());
     }
-    if (releasePending_) {
-        passPendingRelease();
-        return;
-    }
-    if (!down_)
-        return;
-    down_ = false;
-    hub_.setKey(KeySource::Keyboard, false, now_());
 }
 
 bool KeyboardKeyInput::leverEvent(QEvent* event)
@@ -186,21 +191,26 @@ bool KeyboardKeyInput::leverEvent(QEvent* event)
     for (int i = 0; i < 2; ++i) {
         if (!matches(*key, lever_[i]))
             continue;
+        const KeyChannel channel = i == 0 ? KeyChannel::Dit : KeyChannel::Dah;
+        Held& h = held(channel);
         const bool modifier = isModifierKey(lever_[i].qtKey);
-        if (!leverDown_[i] && !modifier && focusTakesText())
+        if (!h.down && !modifier && focusTakesText())
             return false;
         const bool press = event->type() == QEvent::KeyPress;
-        if (!key->isAutoRepeat() && press != leverDown_[i]) {
-            leverDown_[i] = press;
-            hub_.setLever(KeySource::Keyboard, i == 0 ? KeyChannel::Dit : KeyChannel::Dah, press,
-                          times_.eventTime(key->timestamp(), now_()));
+        if (!modifier) {
+            plainKeyEvent(channel, press, *key);
+            return true;
         }
-        return !modifier;
+        if (!key->isAutoRepeat() && press != h.down) {
+            h.down = press;
+            report(channel, press, times_.eventTime(key->timestamp(), now_()));
+        }
+        return false;
     }
     return false;
 }
 
-void KeyboardKeyInput::plainKeyEvent(bool press, const QKeyEvent& key)
+void KeyboardKeyInput::plainKeyEvent(KeyChannel channel, bool press, const QKeyEvent& key)
 {
     // A held plain key repeats: the window system sends a release and a
     // press at the same time stamp, again and again, and not always marked
@@ -208,35 +218,37 @@ void KeyboardKeyInput::plainKeyEvent(bool press, const QKeyEvent& key)
     // looked at). So a release waits until the events that came with it have
     // been delivered: a press at its time stamp, or one marked as a repeat,
     // takes it back; otherwise it is passed on with its own time.
+    Held& h = held(channel);
     if (press) {
-        if (releasePending_) {
-            releasePending_ = false;
-            if (key.isAutoRepeat() || key.timestamp() == pendingStamp_)
+        if (h.releasePending) {
+            h.releasePending = false;
+            if (key.isAutoRepeat() || key.timestamp() == h.pendingStamp)
                 return;   // still held
-            hub_.setKey(KeySource::Keyboard, false, pendingAtMs_);
-            down_ = false;
+            report(channel, false, h.pendingAtMs);
+            h.down = false;
         }
-        if (key.isAutoRepeat() || down_)
+        if (key.isAutoRepeat() || h.down)
             return;
-        down_ = true;
-        hub_.setKey(KeySource::Keyboard, true, times_.eventTime(key.timestamp(), now_()));
+        h.down = true;
+        report(channel, true, times_.eventTime(key.timestamp(), now_()));
         return;
     }
-    if (key.isAutoRepeat() || !down_ || releasePending_)
+    if (key.isAutoRepeat() || !h.down || h.releasePending)
         return;
-    releasePending_ = true;
-    pendingStamp_ = key.timestamp();
-    pendingAtMs_ = times_.eventTime(key.timestamp(), now_());
-    QMetaObject::invokeMethod(this, [this] { passPendingRelease(); }, Qt::QueuedConnection);
+    h.releasePending = true;
+    h.pendingStamp = key.timestamp();
+    h.pendingAtMs = times_.eventTime(key.timestamp(), now_());
+    QMetaObject::invokeMethod(this, [this, channel] { passPendingRelease(channel); }, Qt::QueuedConnection);
 }
 
-void KeyboardKeyInput::passPendingRelease()
+void KeyboardKeyInput::passPendingRelease(KeyChannel channel)
 {
-    if (!releasePending_)
+    Held& h = held(channel);
+    if (!h.releasePending)
         return;
-    releasePending_ = false;
-    down_ = false;
-    hub_.setKey(KeySource::Keyboard, false, pendingAtMs_);
+    h.releasePending = false;
+    h.down = false;
+    report(channel, false, h.pendingAtMs);
 }
 
 bool KeyboardKeyInput::eventFilter(QObject* watched, QEvent* event)
@@ -254,16 +266,16 @@ bool KeyboardKeyInput::eventFilter(QObject* watched, QEvent* event)
         // A plain key chosen as the key (Space, a letter) stays a key that
         // can be typed: not while the key is up and a text field has the
         // focus. A modifier is only watched, so it keys wherever the focus is.
-        if (!down_ && !isModifierKey(key_) && focusTakesText())
+        if (!key_held_.down && !isModifierKey(key_) && focusTakesText())
             return false;
         const bool press = event->type() == QEvent::KeyPress;
         if (!isModifierKey(key_)) {
-            plainKeyEvent(press, *key);
+            plainKeyEvent(KeyChannel::Key, press, *key);
             return true;
         }
-        if (!key->isAutoRepeat() && press != down_) {
-            down_ = press;
-            hub_.setKey(KeySource::Keyboard, press, times_.eventTime(key->timestamp(), now_()));
+        if (!key->isAutoRepeat() && press != key_held_.down) {
+            key_held_.down = press;
+            report(KeyChannel::Key, press, times_.eventTime(key->timestamp(), now_()));
         }
         return false;
     }

@@ -80,21 +80,28 @@ private:
     static bool matches(const QKeyEvent& event, const KeyboardKeySpec& spec);
     void release();
     bool leverEvent(QEvent* event);
-    /// A press or release of a plain (non-modifier) key chosen as the key.
-    void plainKeyEvent(bool press, const QKeyEvent& key);
-    void passPendingRelease();
+
+    /// One key as it is held: the straight key, or a lever.
+    struct Held {
+        bool down = false;
+        /// A release of a plain key waiting to be told from an auto-repeat.
+        bool releasePending = false;
+        quint64 pendingStamp = 0;
+        TimeMs pendingAtMs = 0;
+    };
+    Held& held(KeyChannel channel) { return channel == KeyChannel::Key ? key_held_ : lever_held_[int(channel) - 1]; }
+    void report(KeyChannel channel, bool down, TimeMs atMs);
+    /// A press or release of a plain (non-modifier) key chosen as the key or a lever.
+    void plainKeyEvent(KeyChannel channel, bool press, const QKeyEvent& key);
+    void passPendingRelease(KeyChannel channel);
 
     KeyInputHub& hub_;
     std::function<TimeMs()> now_;
     QPointer<QWindow> window_;
     int key_ = kDefaultKey;
-    bool down_ = false;
-    /// A release of a plain key waiting to be told from an auto-repeat.
-    bool releasePending_ = false;
-    quint64 pendingStamp_ = 0;
-    TimeMs pendingAtMs_ = 0;
+    Held key_held_;
     bool paddle_ = false;
     KeyboardKeySpec lever_[2];      // dit, dah
-    bool leverDown_[2] = {false, false};
+    Held lever_held_[2];
     EventTimeMapper times_;
 };
