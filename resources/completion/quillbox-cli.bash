@@ -10,7 +10,7 @@ _quillbox_cli()
     COMPREPLY=()
 
     if [ "$COMP_CWORD" -eq 1 ]; then
-        COMPREPLY=($(compgen -W "render score decode --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "render score decode keyer --help --version" -- "$cur"))
         return 0
     fi
 
@@ -21,10 +21,19 @@ _quillbox_cli()
             return 0 ;;
         --out)
             compopt -o filenames 2>/dev/null
-            COMPREPLY=($(compgen -f -X '!*.[wW][aA][vV]' -- "$cur") $(compgen -d -- "$cur"))
+            # The sound formats render writes, by their extensions, and folders.
+            local f
+            while IFS= read -r f; do
+                COMPREPLY+=("$f")
+            done < <(compgen -f -- "$cur" | grep -iE '\.(wav|mp3|ogg|opus|flac)$')
+            COMPREPLY+=($(compgen -d -- "$cur"))
             return 0 ;;
         --mode)
-            COMPREPLY=($(compgen -W "groups letters callsigns text random-text file" -- "$cur"))
+            if [ "${COMP_WORDS[1]}" = keyer ]; then
+                COMPREPLY=($(compgen -W "iambic-a iambic-b ultimatic bug single" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W "groups letters callsigns text random-text file" -- "$cur"))
+            fi
             return 0 ;;
         --set)
             COMPREPLY=($(compgen -W "1 2 separate mixed" -- "$cur"))
@@ -59,7 +68,15 @@ _quillbox_cli()
                 COMPREPLY=($(compgen -f -- "$cur"))
                 return 0
             fi
-            options="--help" ;;
+            options="--fist --help" ;;
+        keyer)
+            # One file of lever edges, or "-" for standard input.
+            if [[ "$cur" != -* ]]; then
+                compopt -o filenames 2>/dev/null
+                COMPREPLY=($(compgen -f -- "$cur"))
+                return 0
+            fi
+            options="--mode --wpm --bpm --ratio --dash --farnsworth --help" ;;
         *)
             return 0 ;;
     esac

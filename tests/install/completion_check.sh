@@ -29,7 +29,7 @@ expect() {
   [ "$got" = "$want" ] || fail "quillbox-cli $* <TAB>: '$got', not '$want'"
 }
 
-expect "--help --version decode render score" ""
+expect "--help --version decode keyer render score" ""
 expect "render" re
 expect "--help --version" --
 expect "--mode" render --mo
@@ -42,10 +42,12 @@ expect "nuked woody" render --fm-core ""
 expect "" render --bpm ""
 expect "--copy --help --sent --umlauts" score --
 expect "own spelled" score --umlauts ""
-touch "$DIR/story.txt" "$DIR/cq.wav" "$DIR/notes.md"
+expect "bug iambic-a iambic-b single ultimatic" keyer --mode ""
+expect "--fist --help" decode --
+touch "$DIR/story.txt" "$DIR/cq.wav" "$DIR/cq.mp3" "$DIR/notes.md"
 mkdir "$DIR/out"
 expect "$DIR/story.txt" render --text-file "$DIR/st"
-expect "$DIR/cq.wav $DIR/out" render --text x --out "$DIR/"
+expect "$DIR/cq.mp3 $DIR/cq.wav $DIR/out" render --text x --out "$DIR/"
 expect "$DIR/notes.md" score --sent "$DIR/no"
 expect "$DIR/story.txt" decode "$DIR/s"
 
@@ -59,5 +61,9 @@ done
 score_offered=$(offered score -- | tr '\n' ' ')
 for option in $(sed -n '/^quillbox-cli decode/q;/^quillbox-cli score/,$p' "$DIR/help" | grep -Eo -- '^ +--[a-z][a-z0-9-]*' | sort -u); do
   case " $score_offered " in *" $option "*) ;; *) fail "score $option is not offered" ;; esac
+done
+keyer_offered=$(offered keyer -- | tr '\n' ' ')
+for option in $(sed -n '/^quillbox-cli keyer/,/^Usage:/p' "$DIR/help" | grep -v '^Usage:' | grep -Eo -- '--[a-z][a-z0-9-]*' | sort -u); do
+  case " $keyer_offered " in *" $option "*) ;; *) fail "keyer $option is not offered" ;; esac
 done
 echo "completion: all checks passed"

@@ -65,7 +65,7 @@ for prog in quillbox quillbox-cli; do
     grep -Eq -- "^ +$option( |,|\$)" "$DIR/$prog.txt" || fail "$prog.1 does not document $option"
   done
 done
-for command in render score decode; do
+for command in render score decode keyer; do
   grep -q "^   $command" "$DIR/quillbox-cli.txt" || fail "quillbox-cli.1 does not describe $command"
 done
 
