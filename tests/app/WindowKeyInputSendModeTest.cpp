@@ -54,6 +54,11 @@ protected:
         QTest::mouseClick(window->btnStartGeben, Qt::LeftButton);
     }
     std::vector<int32_t> entries() const { return window->keyedRun().entries(); }
+    /// Chooses `s` with a scripted adapter behind it and waits until it is open;
+    /// the adapter's receiver, or nullptr when it did not open.
+    KeyInputReceiver* openScriptedAdapter(const KeyInputSettings& s);
+
+    KeyInputReceiver* adapter = nullptr;
 };
 
 // A device that only reports what the test tells it, on the GUI thread.
@@ -71,6 +76,19 @@ public:
 private:
     KeyInputReceiver** receiver_;
 };
+
+KeyInputReceiver* KeyedSendModeTest::openScriptedAdapter(const KeyInputSettings& s)
+{
+    window->keyInputs().setDeviceFactory([this](const KeyInputSettings&, const KeyInputClock&) {
+        return std::make_unique<ScriptedAdapter>(&adapter);
+    });
+    window->keyInputs().apply(s);
+    QElapsedTimer opened;
+    opened.start();
+    while (window->keyInputs().connection().state() != KeyInputState::Open && opened.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return adapter;
+}
 
 } // namespace
 
@@ -110,26 +128,17 @@ TEST_F(KeyedSendModeTest, SpaceAsTheKeyKeysWithoutPressingTheFocusedEndButton)
 
 TEST_F(KeyedSendModeTest, MouseKeyboardAndAnAdapterKeyOneKeyTogether)
 {
-    KeyInputReceiver* adapter = nullptr;
-    window->keyInputs().setDeviceFactory([&adapter](const KeyInputSettings&, const KeyInputClock&) {
-        return std::make_unique<ScriptedAdapter>(&adapter);
-    });
     KeyInputSettings s;
     s.adapter = KeyAdapter::Serial;
-    window->keyInputs().apply(s);
-    QElapsedTimer opened;
-    opened.start();
-    while (window->keyInputs().connection().state() != KeyInputState::Open && opened.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    ASSERT_NE(adapter, nullptr);
+    ASSERT_NE(openScriptedAdapter(s), nullptr);
 
     const TimeMs t0 = timers.nowMs() + 500;
     // E on the mouse; T begun on the adapter, held on through Ctrl, ended on Ctrl.
     timers.callAt(t0, [this] { mouse(QEvent::MouseButtonPress); });
     timers.callAt(t0 + 100, [this] { mouse(QEvent::MouseButtonRelease); });
-    timers.callAt(t0 + 400, [&adapter, t0] { adapter->keyChanged(true, t0 + 400); });
+    timers.callAt(t0 + 400, [this, t0] { adapter->keyChanged(true, t0 + 400); });
     timers.callAt(t0 + 500, [this] { key(QEvent::KeyPress, Qt::Key_Control); });
-    timers.callAt(t0 + 600, [&adapter, t0] { adapter->keyChanged(false, t0 + 600); });
+    timers.callAt(t0 + 600, [this, t0] { adapter->keyChanged(false, t0 + 600); });
     timers.callAt(t0 + 700, [this] { key(QEvent::KeyRelease, Qt::Key_Control); });
     runSendMode(t0 + 1600);
 
@@ -199,28 +208,19 @@ TEST_F(KeyedSendModeTest, TheKeyboardAsAPaddleKeysThroughTheKeyerInEveryMode)
 
 TEST_F(KeyedSendModeTest, AnAdapterAsAPaddleKeysThroughTheKeyer)
 {
-    KeyInputReceiver* adapter = nullptr;
-    window->keyInputs().setDeviceFactory([&adapter](const KeyInputSettings&, const KeyInputClock&) {
-        return std::make_unique<ScriptedAdapter>(&adapter);
-    });
     KeyInputSettings s;
     s.adapter = KeyAdapter::Midi;
     s.adapterPaddle = true;
     s.keyerMode = KeyerMode::IambicB;
-    window->keyInputs().apply(s);
     window->spnBpm->setValue(60);
-    QElapsedTimer opened;
-    opened.start();
-    while (window->keyInputs().connection().state() != KeyInputState::Open && opened.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    ASSERT_NE(adapter, nullptr);
+    ASSERT_NE(openScriptedAdapter(s), nullptr);
 
     // The dah lever held, the dit lever squeezed during the dash and both let
     // go during the dot: mode B adds the dash, "-.-" is K.
     const TimeMs t0 = timers.nowMs() + 500;
-    timers.callAt(t0, [&adapter, t0] { adapter->leverChanged(KeyChannel::Dah, true, t0); });
-    timers.callAt(t0 + 100, [&adapter, t0] { adapter->leverChanged(KeyChannel::Dit, true, t0 + 100); });
-    timers.callAt(t0 + 450, [&adapter, t0] {
+    timers.callAt(t0, [this, t0] { adapter->leverChanged(KeyChannel::Dah, true, t0); });
+    timers.callAt(t0 + 100, [this, t0] { adapter->leverChanged(KeyChannel::Dit, true, t0 + 100); });
+    timers.callAt(t0 + 450, [this, t0] {
         adapter->leverChanged(KeyChannel::Dit, false, t0 + 450);
         adapter->leverChanged(KeyChannel::Dah, false, t0 + 450);
     });
