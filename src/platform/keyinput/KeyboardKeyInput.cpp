@@ -105,14 +105,14 @@ int KeyboardKeyInput::keyFromName(const QString& name)
 
 bool KeyboardKeyInput::matches(const QKeyEvent& event) const { return event.key() == key_; }
 
-bool KeyboardKeyInput::matches(const QKeyEvent& event, const KeyboardKeySpec& spec)
+bool KeyboardKeyInput::matches(const QKeyEvent& event, const KeyboardKeySpec& wanted)
 {
-    if (spec.qtKey == 0 || event.key() != spec.qtKey)
+    if (wanted.qtKey == 0 || event.key() != wanted.qtKey)
         return false;
-    const SidedKey* sided = sidedKey(spec.qtKey);
-    if (spec.side == KeyboardKeySpec::Side::Either || !sided)
+    const SidedKey* sided = sidedKey(wanted.qtKey);
+    if (wanted.side == KeyboardKeySpec::Side::Either || !sided)
         return true;
-    const bool left = spec.side == KeyboardKeySpec::Side::Left;
+    const bool left = wanted.side == KeyboardKeySpec::Side::Left;
     if (const quint32 sym = event.nativeVirtualKey())
         return sym == (left ? sided->leftSym : sided->rightSym);
     return event.nativeScanCode() == (left ? sided->leftScan : sided->rightScan);
@@ -133,10 +133,10 @@ std::optional<KeyboardKeySpec> KeyboardKeyInput::keySpecFromName(const QString& 
     return std::nullopt;
 }
 
-QString KeyboardKeyInput::keySpecName(const KeyboardKeySpec& spec)
+QString KeyboardKeyInput::keySpecName(const KeyboardKeySpec& wanted)
 {
-    const QString plain = keyName(spec.qtKey);
-    switch (spec.side) {
+    const QString plain = keyName(wanted.qtKey);
+    switch (wanted.side) {
     case KeyboardKeySpec::Side::Left: return kLeft + plain;
     case KeyboardKeySpec::Side::Right: return kRight + plain;
     case KeyboardKeySpec::Side::Either: break;

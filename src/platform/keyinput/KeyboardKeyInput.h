@@ -68,7 +68,7 @@ public:
     /// "Left Ctrl", "Right Ctrl", "Left Shift", … and every name keyFromName
     /// takes; nothing for a name that is no key.
     static std::optional<KeyboardKeySpec> keySpecFromName(const QString& name);
-    static QString keySpecName(const KeyboardKeySpec& spec);
+    static QString keySpecName(const KeyboardKeySpec& wanted);
     /// The lever keys offered in the key-input dialog.
     static QStringList leverKeyNames();
 
@@ -77,7 +77,7 @@ protected:
 
 private:
     bool matches(const QKeyEvent& event) const;
-    static bool matches(const QKeyEvent& event, const KeyboardKeySpec& spec);
+    static bool matches(const QKeyEvent& event, const KeyboardKeySpec& wanted);
     void release();
     bool leverEvent(QEvent* event);
 
