@@ -91,51 +91,25 @@ TEST(TextCatalogue, TheCompiledInFileReadsWithoutComplaint)
 TEST(TextCatalogue, HoldsEveryCaptionAndHintInBothLanguagesAndNothingElse)
 {
     const TextCatalogue texts;
+    // A caption in both languages is N and N + 10000, a hint N + 20000 and N + 30000.
     std::set<uint16_t> expected;
-    for (uint16_t n : kCaptionNumbers) {
-        expected.insert(n);
-        expected.insert(uint16_t(n + 10000));
-    }
-    for (uint16_t n : kHintNumbers) {
-        expected.insert(uint16_t(n + 20000));
-        expected.insert(uint16_t(n + 30000));
-    }
-    for (uint16_t n : kCopyCaptionNumbers) {
-        expected.insert(n);
-        expected.insert(uint16_t(n + 10000));
-    }
-    for (uint16_t n : kCopyHintNumbers) {
-        expected.insert(uint16_t(n + 20000));
-        expected.insert(uint16_t(n + 30000));
-    }
-    for (uint16_t n : kTextDialogNumbers) {
-        expected.insert(n);
-        expected.insert(uint16_t(n + 10000));
-    }
-    for (uint16_t n : kKeyInputCaptionNumbers) {
-        expected.insert(n);
-        expected.insert(uint16_t(n + 10000));
-    }
-    for (uint16_t n : kKeyInputHintNumbers) {
-        expected.insert(uint16_t(n + 20000));
-        expected.insert(uint16_t(n + 30000));
-    }
-    for (uint16_t n : kFistCaptionNumbers) {
-        expected.insert(n);
-        expected.insert(uint16_t(n + 10000));
-    }
-    for (uint16_t n : kFistHintNumbers) {
-        expected.insert(uint16_t(n + 20000));
-        expected.insert(uint16_t(n + 30000));
-    }
-    for (uint16_t n : kAccessibleCaptionNumbers) {
-        expected.insert(n);
-        expected.insert(uint16_t(n + 10000));
-    }
-    for (uint16_t n : kAccessibleHintNumbers) {
-        expected.insert(uint16_t(n + 20000));
-        expected.insert(uint16_t(n + 30000));
-    }
+    auto expect = [&expected](const std::set<uint16_t>& numbers, uint16_t offset) {
+        for (uint16_t n : numbers) {
+            expected.insert(uint16_t(n + offset));
+            expected.insert(uint16_t(n + offset + 10000));
+        }
+    };
+    expect(kCaptionNumbers, 0);
+    expect(kCopyCaptionNumbers, 0);
+    expect(kTextDialogNumbers, 0);
+    expect(kKeyInputCaptionNumbers, 0);
+    expect(kFistCaptionNumbers, 0);
+    expect(kAccessibleCaptionNumbers, 0);
+    expect(kHintNumbers, 20000);
+    expect(kCopyHintNumbers, 20000);
+    expect(kKeyInputHintNumbers, 20000);
+    expect(kFistHintNumbers, 20000);
+    expect(kAccessibleHintNumbers, 20000);
     const std::vector<uint16_t> numbers = texts.numbers();
     const std::set<uint16_t> present(numbers.begin(), numbers.end());
 
