@@ -114,6 +114,9 @@ QAccessibleInterface* controlsFactory(const QString& className, QObject* object)
         return new AccessibleKeyPicture(static_cast<TKeyPicture*>(object));
     if (className == QLatin1String("ProgressView") || object->objectName() == QLatin1String("pbxOszi"))
         return new AccessibleChart(static_cast<QWidget*>(object));
+    // What the window announces: a notification whose name is the text.
+    if (className == QLatin1String("Announcer"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     return nullptr;
 }
 

@@ -2,8 +2,8 @@
 // What the program's own controls tell a screen reader: the spin-slider
 // edit is a spin box with its value and range, the key picture a button
 // that is pressed while the key is down, the oscillogram and the progress
-// view are charts whose value says in words what they draw. Qt's own
-// controls speak for themselves.
+// view are charts whose value says in words what they draw, the announcer
+// is a notification. Qt's own controls speak for themselves.
 
 #include <QString>
 

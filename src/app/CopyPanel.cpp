@@ -284,6 +284,19 @@ void CopyPanel::btnScoreClick()
         noResult_ = NoResult::NothingTyped;
     }
     showScoring();
+    sayScoring(lblScore->text());
+}
+
+void CopyPanel::sayScoring(const QString& score)
+{
+    QStringList said;
+    if (!score.isEmpty())
+        said << score;
+    if (!noticeToSay_.isEmpty())
+        said << noticeToSay_;
+    noticeToSay_.clear();
+    if (announce && !said.isEmpty())
+        announce(said.join(QStringLiteral(". ")));
 }
 
 void CopyPanel::showScoring()
@@ -312,6 +325,7 @@ void CopyPanel::btnTakeBackClick()
     result_.reset();
     noResult_ = NoResult::TakenBack;
     showScoring();
+    sayScoring(QString());
 }
 
 void CopyPanel::btnClearStatsClick()
@@ -321,6 +335,7 @@ void CopyPanel::btnClearStatsClick()
     session_.clearStats();
     refreshProgress();
     showNotes();
+    sayScoring(QString());
 }
 
 void CopyPanel::refreshProgress()
@@ -374,6 +389,7 @@ void CopyPanel::showNotes()
         case CharStatsFile::SaveFailure::None: break;
         }
         notes << load_(kStatsNotWritten).arg(why);
+        noticeToSay_ = notes.back();
     }
     if (result_) {
         if (const std::optional<int> next = session_.suggestedLesson())

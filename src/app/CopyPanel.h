@@ -36,6 +36,9 @@ public:
     std::function<void()> saveLastRunAsWav;
     /// The local date and time a score is filed under.
     std::function<std::string()> now;
+    /// Says a text to a screen reader as it happens: the score, a
+    /// statistics file that could not be written.
+    std::function<void(const QString& text)> announce;
 
     /// Sets captions and hints of every control from the catalogue, and
     /// the texts the panel writes itself.
@@ -95,6 +98,8 @@ private:
     void showNotes();
     /// After a score or its taking back: the result, the notes, the progress.
     void showScoring();
+    /// Says the score (if any) and a notice of the statistics file at once.
+    void sayScoring(const QString& score);
 
     CopySession& session_;
     TextLoader load_;
@@ -107,6 +112,8 @@ private:
         bool captionToo;
     };
     std::vector<Tagged> tagged_;
+    /// A notice the last scoring showed, to be said with it.
+    QString noticeToSay_;
 };
 
 /// The marked comparison as rich text: per block the sent line and the

@@ -1,6 +1,7 @@
 #include "app/TfrmCW.h"
 #include "app/WindowSizeHints.h"
 #include "app/AccessibleControls.h"
+#include "app/Announcer.h"
 
 #include "app/DesignFonts.h"
 #include "app/KeyPicture.h"
@@ -35,6 +36,7 @@ TfrmCW::TfrmCW(TimerService& timers, PortBus& bus, QWidget* parent)
     resize(640, 461);
 
     createFrame();
+    announcer = new Announcer(this);
     createControlColumn();
     createPageMain(nbkNotebook->widget(0));
     createPageCheck(nbkNotebook->widget(1));

@@ -56,6 +56,7 @@ class IniFile;
 class KeyInputHub;
 class KeyInputs;
 class CopyPanel;
+class Announcer;
 class RunRecorder;
 class TBevel;
 class TfrmDlg;
@@ -158,6 +159,19 @@ public:
     QString LoadText(uint16_t number) const { return texts.LoadText(number); }
     /// What the oscillogram holds, in words, for a screen reader.
     void describeOscillogram();
+
+    // ---- what a screen reader says as it happens (TfrmCWAccessibility.cpp) ----
+    /// Says every announcement of the window.
+    Announcer* announcer = nullptr;
+    void announceRunStart();
+    /// With the counts the window shows; `stopped`: ended by Stop.
+    void announceRunEnd(bool stopped);
+    /// With the template, spelled.
+    void announceSendModeStart();
+    void announceSendModeEnd(size_t decodedCharacters);
+    void announceDecodedCharacter(uint8_t code);
+    /// An error the window shows in one of its own fields.
+    void announceError(const QString& text);
 
     // ---- page change --------------------------------------------------
     /// Page-leaving and page-entering work before the tab `newTab` is shown.
@@ -696,6 +710,9 @@ private:
     void createSendingPage();
     /// The key inputs and their chooser on the page "Geben" (TfrmCWKeyInputs.cpp).
     void createKeyInputs();
+    /// Says that the chosen key adapter cannot be opened or went away.
+    void announceKeyInputTrouble();
+    QString keyInputTroubleSaid_;
     /// Help, About, hints and the language buttons (TfrmCWFrame.cpp).
     void connectFrameHandlers();
 

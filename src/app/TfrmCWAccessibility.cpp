@@ -4,11 +4,13 @@
 // the pictures of the send page. Qt names the other controls by their
 // caption or by the label whose buddy they are, and describes every control
 // by its hint; both follow the language switch, and so do these names,
-// which are set whenever the window's texts are.
+// which are set whenever the window's texts are. Below them, what the window
+// announces as it happens.
 
 #include "app/TfrmCW.h"
 
 #include "app/AccessibleControls.h"
+#include "app/Announcer.h"
 #include "app/KeyPicture.h"
 #include "controls/TSpinButtonFast.h"
 #include "controls/TSpinSliderEdit.h"
@@ -94,4 +96,64 @@ void TfrmCW::describeOscillogram()
     // The recording exists once the send page is made.
     const size_t elements = sendingPage_ ? keyedRun().size() : 0;
     pbxOszi->setAccessibleDescription(spokenText(LoadText(kOscillogramElements)).arg(elements));
+}
+
+// ---- announcements ------------------------------------------------------------
+
+namespace {
+
+enum : uint16_t {
+    kRunStarts = 6100,
+    kRunEnded = 6101,
+    kRunStopped = 6102,
+    kSendModeStarts = 6103,
+    kSendModeEnded = 6104,
+    kUnreadable = 6105,
+    kError = 6106,
+};
+
+// "ABC DE" as "A B C, D E": a screen reader spells the groups instead of
+// trying to pronounce them.
+QString spelled(const QString& text)
+{
+    QStringList groups;
+    for (const QString& group : text.split(u' ', Qt::SkipEmptyParts)) {
+        QStringList letters;
+        for (QChar c : group)
+            letters << QString(c);
+        groups << letters.join(u' ');
+    }
+    return groups.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+void TfrmCW::announceRunStart()
+{
+    announcer->announce(LoadText(kRunStarts));
+}
+
+void TfrmCW::announceRunEnd(bool stopped)
+{
+    announcer->announce(LoadText(stopped ? kRunStopped : kRunEnded).arg(lblZeichenZahl->text(), lblZeit->text()));
+}
+
+void TfrmCW::announceSendModeStart()
+{
+    announcer->announce(LoadText(kSendModeStarts).arg(spelled(lblVorlage->text())));
+}
+
+void TfrmCW::announceSendModeEnd(size_t decodedCharacters)
+{
+    announcer->announce(LoadText(kSendModeEnded).arg(decodedCharacters));
+}
+
+void TfrmCW::announceDecodedCharacter(uint8_t code)
+{
+    announcer->announce(spokenDecodedCharacter(code, LoadText(kUnreadable)));
+}
+
+void TfrmCW::announceError(const QString& text)
+{
+    announcer->announce(LoadText(kError).arg(spokenText(text)));
 }

@@ -1,6 +1,7 @@
 // The typed copy on the check page: the panel in place of the check log,
 // what a run tells it, its settings section and the last run as a sound file.
 
+#include "app/Announcer.h"
 #include "app/CopyPanel.h"
 #include "app/SaveErrorText.h"
 #include "app/TfrmCW.h"
@@ -97,6 +98,7 @@ void TfrmCW::createCopyPanel(QWidget* page)
     pnlCopy->hide();
     pnlCopy->currentPool = [this] { return pools.pool1 + pools.pool2; };
     pnlCopy->saveLastRunAsWav = [this] { btnSaveWavClick(); };
+    pnlCopy->announce = [this](const QString& text) { announcer->announce(text); };
     connect(btnCopy, &QPushButton::clicked, this, [this] { btnCopyClick(); });
     btnStart->installEventFilter(new StartAccessKey(*this));
 }

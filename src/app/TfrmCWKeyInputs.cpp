@@ -75,7 +75,10 @@ void TfrmCW::createKeyInputs()
 
     connect(cmbTaste, &QComboBox::activated, this, [this] { cmbTasteChange(); });
     connect(btnTaste, &QPushButton::clicked, this, &TfrmCW::btnTasteClick);
-    connect(&keyInputs_->connection(), &KeyInputConnection::stateChanged, this, [this] { ShowKeyInputState(); });
+    connect(&keyInputs_->connection(), &KeyInputConnection::stateChanged, this, [this] {
+        ShowKeyInputState();
+        announceKeyInputTrouble();
+    });
 
     keyInputs_->apply(KeyInputSettings{});
     ShowKeyInputState();
@@ -87,6 +90,7 @@ void TfrmCW::cmbTasteChange()
     s.adapter = KeyAdapter(std::clamp(cmbTaste->currentIndex(), 0, kKeyAdapterCount - 1));
     keyInputs_->apply(s);
     ShowKeyInputState();
+    announceKeyInputTrouble();
 }
 
 void TfrmCW::btnTasteClick()
@@ -97,6 +101,23 @@ void TfrmCW::btnTasteClick()
         return;
     keyInputs_->apply(dialog.settings());
     ShowKeyInputState();
+    announceKeyInputTrouble();
+}
+
+void TfrmCW::announceKeyInputTrouble()
+{
+    // Said once when the chosen adapter cannot be opened or went away, not
+    // again for the same adapter in the same state.
+    const KeyInputConnection& c = keyInputs_->connection();
+    if (c.state() != KeyInputState::Missing && c.state() != KeyInputState::Lost) {
+        keyInputTroubleSaid_.clear();
+        return;
+    }
+    const QString trouble = QString::number(int(c.state())) + u' ' + c.description();
+    if (trouble == keyInputTroubleSaid_)
+        return;
+    keyInputTroubleSaid_ = trouble;
+    announceError(lblTasteZustand->text());
 }
 
 QString TfrmCW::keyConnectionNote() const

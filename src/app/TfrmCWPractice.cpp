@@ -5,6 +5,8 @@
 
 #include "app/TfrmCW.h"
 
+#include "app/Announcer.h"
+
 #include "controls/TSpinSliderEdit.h"
 #include "app/DesignFonts.h"
 #include "app/PanelWidgets.h"
@@ -410,6 +412,7 @@ void TfrmCW::btnStartClick()
     PracticeRun run(engine_, book, controls, pools, setSelection, random);
     run.weighting = &copySession().weighting();
     copyRunStarts();
+    announceRunStart();
     const size_t startWord = scrWort->value() > 0 ? size_t(scrWort->value() - 1) : 0;
     RunEnd end = RunEnd::Completed;
     if (practiceMode == PracticeMode::RandomPlainText) {
@@ -426,10 +429,14 @@ void TfrmCW::btnStartClick()
         end = run.runMode(practiceMode, wordList, startWord, file.get());
     }
     file.reset();   // closing the file; nothing to report
+    // The end, the score of the copy and a notice are said as one.
+    Announcer::Batch said(*announcer);
+    announceRunEnd(end == RunEnd::Stopped);
     copyRunEnds();
     if (end == RunEnd::ReadError && lblRunNotice) {
         lblRunNotice->setText(LoadText(950));
         lblRunNotice->show();
+        announceError(lblRunNotice->text());
     }
 }
 

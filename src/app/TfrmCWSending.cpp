@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 
+#include <algorithm>
 #include <cmath>
 
 // What the page keeps besides its controls: send mode with its keyed run,
@@ -45,6 +46,7 @@ public:
         send.onTicks = [this](int32_t ticks) { player.countTicks(ticks); };
         send.onRecordingFull = [this] {
             window.lblGebeWarnung->setText(window.LoadText(4340));
+            window.announceError(window.lblGebeWarnung->text());
         };
         // While keying, what the ticks of one event drew is shown once.
         oscillogram.onShow = [this] {
@@ -69,6 +71,7 @@ public:
     void showCharacter(uint8_t code) override
     {
         window.pnlGebeZeichen->setText(cp1252::decode(std::string_view(reinterpret_cast<const char*>(&code), 1)));
+        window.announceDecodedCharacter(code);
     }
     void drawDecodedLine(const std::string& line) override { drawStripText(3, 3, cp1252::decode(std::string_view(line))); }
     void showSpeed(int32_t speed) override { window.lblGebeBpmWert->setText(QString::number(speed)); }
@@ -232,6 +235,7 @@ void TfrmCW::btnStartGebenClick()
     const std::string text = rbtPseudorufzeichen->isChecked() ? BuildCallsignTemplate(random)
                                                               : BuildGroupTemplate(pools, setSelection, random);
     lblVorlage->setText(cp1252::decode(std::string_view(text)));
+    announceSendModeStart();
     checkLog.append("\r\n");
     checkLog.append(std::string_view(text).substr(0, 255));
     checkLog.append("\r\n");
@@ -263,6 +267,7 @@ void TfrmCW::btnStartGebenClick()
     if (immediateSoundWrites)
         immediateSoundWrites(false);
     engine_.state.betweenChars = true;
+    announceSendModeEnd(size_t(std::count_if(page.decodedRun.begin(), page.decodedRun.end(), [](char c) { return c != ' '; })));
     // The fist of the run, beside the window and without taking the focus.
     if (send.keyedRun.size() > 2) {
         btnFistGebenClick();

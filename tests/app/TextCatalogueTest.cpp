@@ -64,8 +64,9 @@ const std::set<uint16_t> kFistCaptionNumbers = {4350, 4351, 4352, 4353, 4354, 43
                                                 4360, 4361, 4362, 4363, 4364, 4365, 4366, 4367, 4368, 4369,
                                                 4370, 4380, 4381, 4382, 4383, 4384, 4390, 4391};
 const std::set<uint16_t> kFistHintNumbers = {4350, 4390};
-// What a screen reader says for the controls and pictures without a caption.
-const std::set<uint16_t> kAccessibleCaptionNumbers = {6000, 6010, 6020, 6021};
+// What a screen reader says for the controls and pictures without a caption,
+// and what the window announces.
+const std::set<uint16_t> kAccessibleCaptionNumbers = {6000, 6010, 6020, 6021, 6100, 6101, 6102, 6103, 6104, 6105, 6106};
 const std::set<uint16_t> kAccessibleHintNumbers = {6000, 6010};
 
 QByteArray resourceBytes()

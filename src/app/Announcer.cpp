@@ -1,0 +1,73 @@
+#include "app/Announcer.h"
+
+#include "engine/MorseTable.h"
+#include "platform/Cp1252.h"
+
+#include <QAccessible>
+
+#include <string_view>
+
+Announcer::Announcer(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("announcer"));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Shown, so that a screen reader asking for its state finds it showing,
+    // but taking no room.
+    setGeometry(0, 0, 0, 0);
+}
+
+void Announcer::announce(const QString& text)
+{
+    const QString said = text.simplified();
+    if (said.isEmpty())
+        return;
+    if (batches_ > 0) {
+        if (!gathered_.isEmpty())
+            gathered_ += QStringView(u".!?:").contains(gathered_.back()) ? QStringLiteral(" ") : QStringLiteral(". ");
+        gathered_ += said;
+        return;
+    }
+    say(said);
+}
+
+void Announcer::say(const QString& text)
+{
+    last_ = text;
+    // The name carries the text; the notification "appearing" is what a
+    // screen reader speaks (Qt's AT-SPI bridge turns it into
+    // object:state-changed:showing).
+    setAccessibleName(text);
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+    emit announced(text);
+}
+
+Announcer::Batch::Batch(Announcer& announcer) : announcer_(announcer)
+{
+    ++announcer_.batches_;
+}
+
+Announcer::Batch::~Batch()
+{
+    if (--announcer_.batches_ > 0 || announcer_.gathered_.isEmpty())
+        return;
+    const QString text = announcer_.gathered_;
+    announcer_.gathered_.clear();
+    announcer_.say(text);
+}
+
+QString spokenDecodedCharacter(uint8_t code, const QString& unreadable)
+{
+    if (code == 191)
+        return unreadable;
+    if (IsProsignCharacter(code)) {
+        // "[AR]": its letters, spelled.
+        const std::string written = ProsignNotation(code);
+        QString letters;
+        for (char c : std::string_view(written).substr(1, written.size() - 2))
+            letters += (letters.isEmpty() ? QString() : QStringLiteral(" ")) + QChar(c);
+        return letters;
+    }
+    return cp1252::decode(std::string_view(reinterpret_cast<const char*>(&code), 1));
+}

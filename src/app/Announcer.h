@@ -1,0 +1,57 @@
+#pragma once
+// What a learner must hear as it happens, wherever the focus is: the start
+// and end of a run, each character decoded while keying, the score of a
+// typed copy, an error the window shows. The announcer is a widget of no
+// size that screen readers see as a notification; each announcement becomes
+// its name, and it is reported as newly shown, which AT-SPI screen readers
+// speak at once without moving the focus.
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class Announcer : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Announcer(QWidget* parent);
+
+    /// Says `text` (nothing when it is empty). Within a batch the texts are
+    /// gathered and said as one when the batch ends: a screen reader breaks
+    /// off what it says for the next notification.
+    void announce(const QString& text);
+    /// The text said last (an empty text before the first).
+    const QString& lastText() const { return last_; }
+
+signals:
+    /// Each text as it is said (after the screen reader was told).
+    void announced(const QString& text);
+
+public:
+
+    /// Gathers the announcements made while it lives into one.
+    class Batch {
+    public:
+        explicit Batch(Announcer& announcer);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Announcer& announcer_;
+    };
+
+private:
+    void say(const QString& text);
+
+    QString last_;
+    QString gathered_;
+    int batches_ = 0;
+};
+
+/// How a decoded character is said: the character itself, a prosign by its
+/// letters ("A R"), the mark of a pattern without a character ("¿") as
+/// `unreadable`.
+QString spokenDecodedCharacter(uint8_t code, const QString& unreadable);
