@@ -4,6 +4,8 @@
 // uniform integer 0..n-1, drawn the same way on every platform, so a seed
 // always gives the same run.
 
+#include "platform/UniformDraw.h"
+
 #include <cstdint>
 #include <random>
 
@@ -15,18 +17,7 @@ public:
 
     /// Uniform 0..n-1; 0 for n <= 0. Rejection keeps the draw unbiased.
     /// (Virtual so that a test can script the draws.)
-    virtual int32_t Random(int32_t n)
-    {
-        if (n <= 1)
-            return 0;
-        const uint64_t range = uint64_t(n);
-        const uint64_t limit = UINT64_MAX - UINT64_MAX % range;
-        uint64_t x;
-        do {
-            x = engine_();
-        } while (x >= limit);
-        return int32_t(x % range);
-    }
+    virtual int32_t Random(int32_t n) { return uniformBelow(engine_, n); }
 
 private:
     std::mt19937_64 engine_;

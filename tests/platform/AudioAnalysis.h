@@ -113,6 +113,49 @@ inline double dB(double ratio)
     return 20.0 * std::log10(ratio);
 }
 
+/// The amplitude envelope of the component at `hz`: the signal mixed down to
+/// 0 Hz and smoothed by two moving averages of `windowFrames` each (a
+/// triangular filter with its first null at kOutputRateHz / windowFrames Hz).
+/// A steady sine at `hz` of peak A reads A; the output lags by windowFrames - 1.
+inline std::vector<float> toneEnvelope(const std::vector<float>& x, double hz, int windowFrames)
+{
+    const double w = 2.0 * M_PI * hz / kOutputRateHz;
+    const double stepC = std::cos(w), stepS = std::sin(w);
+    double c = 1.0, s = 0.0;
+    std::vector<double> re(x.size()), im(x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        re[i] = double(x[i]) * c;
+        im[i] = -double(x[i]) * s;
+        const double nc = c * stepC - s * stepS;
+        s = c * stepS + s * stepC;
+        c = nc;
+        if ((i & 1023) == 0) {   // keep the phasor on the unit circle
+            const double r = 1.0 / std::sqrt(c * c + s * s);
+            c *= r;
+            s *= r;
+        }
+    }
+    auto average = [&](std::vector<double>& v) {
+        double sum = 0.0;
+        std::vector<double> out(v.size());
+        for (size_t i = 0; i < v.size(); ++i) {
+            sum += v[i];
+            if (i >= size_t(windowFrames))
+                sum -= v[i - size_t(windowFrames)];
+            out[i] = sum / windowFrames;
+        }
+        v.swap(out);
+    };
+    for (auto* v : {&re, &im}) {
+        average(*v);
+        average(*v);
+    }
+    std::vector<float> envelope(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        envelope[i] = float(2.0 * std::sqrt(re[i] * re[i] + im[i] * im[i]));
+    return envelope;
+}
+
 /// The FM registers of channel 0 as the tone output loads them: every
 /// register of both sets cleared, OPL2 mode, then the fixed voice set.
 struct FmVoiceSetup {

@@ -2,6 +2,7 @@
 // allocator can miss its deadline. This file counts the C allocator's calls
 // made while the real-time core renders, from its very first buffer on.
 
+#include "platform/audio/QrmStations.h"
 #include "platform/audio/RealtimeAudio.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,24 @@ TEST(AudioThread, RenderingAllocatesNothingFromTheFirstBufferOn)
     countingAllocations = false;
     EXPECT_EQ(allocationCount.load(), 0);
     EXPECT_EQ(core.timing().applied(), writes.size());
+#endif
+}
+
+TEST(AudioThread, InterferingStationsAllocateNothing)
+{
+#if !QUILLBOX_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocations are not counted under a sanitizer";
+#else
+    QrmStations qrm(5, 3, 0.5f, 666.0);
+    std::vector<float> buffer(128);
+    countingAllocations = true;
+    allocationCount = 0;
+    // Two minutes: every station goes through several transmissions and calls.
+    for (int i = 0; i < 45000; ++i)
+        qrm.addTo(buffer.data(), int(buffer.size()));
+    countingAllocations = false;
+    EXPECT_EQ(allocationCount.load(), 0);
+    EXPECT_GE(qrm.transmissions(0), 3);
 #endif
 }
 
