@@ -98,6 +98,9 @@ TEST(QrmStations, EachStationSoundsAtItsOffsetAndNothingNearTheWantedPitch)
             SCOPED_TRACE(testing::Message() << "station " << i << " at " << qrm.offsetHz(i) << " Hz");
             EXPECT_GE(std::abs(qrm.offsetHz(i)), QrmStations::kMinOffsetHz);
             EXPECT_LE(std::abs(qrm.offsetHz(i)), QrmStations::kMaxOffsetHz);
+            // Far enough above 0 Hz that it is not heard mirrored (near 120 Hz
+            // only the side above the tone has room).
+            EXPECT_GE(qrm.pitchHz(i), 100.0);
             for (int j = 0; j < i; ++j)
                 EXPECT_GE(std::abs(qrm.offsetHz(i) - qrm.offsetHz(j)), QrmStations::kMinSpacingHz);
 

@@ -14,8 +14,10 @@
 // the same way: the same seed gives the same samples on every platform, and
 // however the caller cuts the stream into blocks.
 //
-// The constructor allocates everything; addTo runs on the rendering thread
-// (the audio thread on the live path) and neither allocates, locks nor waits.
+// The constructor allocates everything (build the stations before the stream
+// needs them); addTo runs on the rendering thread (the audio thread on the
+// live path) and neither allocates, locks nor waits. The accessors read what
+// addTo changes: call them on the rendering thread, or between renders.
 
 #include "platform/audio/SpeakerVoice.h"
 
