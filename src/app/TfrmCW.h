@@ -19,6 +19,7 @@
 #include "app/TickErrorDisplay.h"
 #include "app/TfrmCwSplash.h"
 #include "platform/PortBus.h"
+#include "platform/audio/BandConditions.h"
 #include "platform/audio/RendererSettings.h"
 #include "platform/TimerService.h"
 
@@ -277,6 +278,9 @@ public:
 
     /// The seed of the next run's random generator; 0 seeds it from the clock.
     uint64_t nextRunSeed = 0;
+    /// The band conditions the next practice runs are heard through (all off:
+    /// the clean tone). Start hands them to the run with its seed and tone.
+    BandConditions bandConditions;
     /// Draws of the set selection (seeded with each run).
     RunRandom setRandom;
     CharacterPools pools;

@@ -12,6 +12,7 @@
 #include "app/PanelWidgets.h"
 #include "platform/Cp1252.h"
 #include "practice/PracticeFile.h"
+#include "practice/RunBand.h"
 #include "practice/WordList.h"
 
 #include <QApplication>
@@ -411,6 +412,8 @@ void TfrmCW::btnStartClick()
     RunRandom random(seed);
     PracticeRun run(engine_, book, controls, pools, setSelection, random);
     run.weighting = &copySession().weighting();
+    // The band is heard from Start to the run's end, in the recording too.
+    RunBand band(bus_, engine_.tone, bandConditions, seed, spnTon->Value());
     copyRunStarts();
     announceRunStart();
     const size_t startWord = scrWort->value() > 0 ? size_t(scrWort->value() - 1) : 0;
@@ -429,6 +432,7 @@ void TfrmCW::btnStartClick()
         end = run.runMode(practiceMode, wordList, startWord, file.get());
     }
     file.reset();   // closing the file; nothing to report
+    band.stop();
     // The end, the score of the copy and a notice are said as one.
     Announcer::Batch said(*announcer);
     announceRunEnd(end == RunEnd::Stopped);

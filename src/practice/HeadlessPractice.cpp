@@ -1,7 +1,11 @@
 #include "practice/HeadlessPractice.h"
 
+#include "practice/RunBand.h"
+
+#include <optional>
+
 HeadlessPractice::HeadlessPractice(TimerService& t, PortBus& bus)
-    : timers(t), engine(t, bus, this), book(engine.state, engine.tables, log, display)
+    : timers(t), engine(t, bus, this), book(engine.state, engine.tables, log, display), bus_(bus)
 {
 }
 
@@ -31,10 +35,16 @@ RunEnd HeadlessPractice::run(PracticeMode mode, RunRandom& random, const std::ve
     engine.state.toneHz = int16_t(sound.toneHz);
     engine.prepareProducer(speedBpm, sound);
     book.startRun();
+    std::optional<RunBand> runBand;
+    if (seeded_)
+        runBand.emplace(bus_, engine.tone, band, runSeed_, sound.toneHz);
+    seeded_ = false;
     PracticeRun run(engine, book, *this, pools, selection, random);
     run.weighting = weighting;
     const RunEnd end = run.runMode(mode, words, startIndex, file);
     engine.tone.ToneOff();
+    if (runBand)
+        runBand->stop();
     return end;
 }
 
@@ -43,5 +53,7 @@ RunEnd HeadlessPractice::run(PracticeMode mode, uint64_t seed, const std::vector
 {
     setRandom.seed(SetSelectionSeed(seed));
     RunRandom random(seed);
+    runSeed_ = seed;
+    seeded_ = true;
     return run(mode, random, words, startIndex, file);
 }

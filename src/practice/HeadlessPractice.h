@@ -4,6 +4,7 @@
 // through the same engine, controller and bookkeeping as the program does.
 
 #include "engine/MorseEngine.h"
+#include "platform/audio/BandConditions.h"
 #include "practice/CharacterPool.h"
 #include "practice/CheckLogBuffer.h"
 #include "practice/PracticeRun.h"
@@ -60,9 +61,18 @@ public:
     /// "Weak characters first", as the window passes it to its runs.
     const WeakCharacterWeighting* weighting = nullptr;
 
+    /// The band the runs are heard through (all off: the clean tone). A run
+    /// started with a seed switches it on with that seed.
+    BandConditions band;
+
     /// The draws of the set selection.
     RunRandom setRandom;
     /// When set, every character whose keying completed is appended here
     /// (the statistics of long runs; the check log keeps only 16 KB).
     std::string* transcript = nullptr;
+
+private:
+    PortBus& bus_;
+    uint64_t runSeed_ = 0;
+    bool seeded_ = false;
 };

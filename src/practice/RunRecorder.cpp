@@ -45,6 +45,10 @@ void RunRecorder::submit(const ChipWrite& write)
     case ChipPort::RenderFmCore:
         fmCore_ = write.value;
         break;
+    case ChipPort::RenderBandSetup:
+    case ChipPort::RenderBand:
+        band_.record(write);
+        break;
     }
 }
 
@@ -84,6 +88,8 @@ std::vector<ChipWrite> RunRecorder::stateWrites(TimeMs atMs) const
         if (opl_[size_t(bank)].addressWritten)
             put(bank == 0 ? ChipPort::OplAddress : ChipPort::OplAddress2, opl_[size_t(bank)].address);
     }
+    // A band switched on before the recording began is heard in it too.
+    band_.replay(put);
     return out;
 }
 

@@ -11,6 +11,7 @@
 // writes.
 
 #include "platform/AtomicFile.h"
+#include "platform/audio/BandSetup.h"
 #include "platform/audio/ChipWrite.h"
 #include "practice/PracticeRun.h"
 
@@ -66,6 +67,7 @@ private:
     std::vector<uint8_t> pitCountSinceControl_;
     std::optional<uint8_t> speakerGate_;
     std::optional<uint8_t> fmCore_;
+    BandWriteState band_;
     struct OplBank {
         uint8_t address = 0;
         bool addressWritten = false;

@@ -1,7 +1,8 @@
 #pragma once
 // The one owner of the emulated sound chips: the PC speaker and the FM
 // synthesiser. It applies every chip write at the frame it is due and mixes
-// both voices into one 48 kHz mono stream.
+// both voices into one 48 kHz mono stream. Behind the chips sits the band
+// stage (BandStage.h), which runs only while a run has switched it on.
 //
 // A renderer belongs to the thread that calls render(): the audio thread of
 // the real-time sink, or the GUI thread for an offline render (WAV files,
@@ -9,6 +10,8 @@
 // threads reach it through the real-time sink's queue.
 
 #include "platform/audio/AudioFrames.h"
+#include "platform/audio/BandStage.h"
+#include "platform/audio/BoundedFifo.h"
 #include "platform/audio/ChipWrite.h"
 #include "platform/audio/FmVoice.h"
 #include "platform/audio/SpeakerVoice.h"
@@ -20,6 +23,9 @@
 class AudioRenderer {
 public:
     /// How far beyond a block the writes must already be scheduled.
+    /// Band writes the renderer holds: a few setups ahead.
+    static constexpr size_t kBandWriteCapacity = 256;
+
     static constexpr Frames kLookahead{std::max(FmVoice::kLookaheadFrames, SpeakerVoice::kStepHalfWidth)};
 
     AudioRenderer();
@@ -39,8 +45,12 @@ public:
     /// the FM chip wherever the chip has got to (the resampler's delay ahead).
     Frames earliest(ChipPort port) const
     {
+        if (isBandPort(port))
+            return cursor_;
         return isSpeakerPort(port) ? cursor_ + Frames(SpeakerVoice::kStepHalfWidth) : fm_.firstExactFrame(cursor_);
     }
+
+    static bool isBandPort(ChipPort port) { return port == ChipPort::RenderBandSetup || port == ChipPort::RenderBand; }
 
     static bool isSpeakerPort(ChipPort port)
     {
@@ -61,15 +71,24 @@ public:
     /// The emulator that plays the FM chip.
     FmCore fmCore() const { return fm_.core(); }
 
+    /// The band stage is on, as of the writes applied so far.
+    bool bandOn() const { return band_.on(); }
+
     /// The frame the next render() starts at.
     Frames cursor() const { return cursor_; }
 
     const WriteTimingStats& timing() const { return timing_; }
 
 private:
+    /// Applies the band writes due within the block and runs the band
+    /// stage over the stretches it is on.
+    void renderBand(float* out, int block);
+
     SpeakerVoice speaker_;
     FmVoice fm_;
     std::vector<float> fmBlock_;
+    BoundedFifo<ScheduledWrite> bandWrites_;
+    BandStage band_;
     Frames cursor_{0};
     Frames lastApplyAt_{0};
     WriteTimingStats timing_;

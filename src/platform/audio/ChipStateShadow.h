@@ -2,8 +2,10 @@
 // What the emulated chips were last told, kept on the writing side: when the
 // sound device comes back after it vanished, a fresh renderer is brought to
 // the same state (every FM register, the PIT count and the speaker gate)
-// before the program's next write reaches it.
+// before the program's next write reaches it, the band stage of a run that
+// goes on included.
 
+#include "platform/audio/BandSetup.h"
 #include "platform/audio/ChipWrite.h"
 
 #include <array>
@@ -33,6 +35,8 @@ public:
             break;
         case ChipPort::SpeakerGate: gate_ = w.value; break;
         case ChipPort::RenderFmCore: fmCore_ = w.value; break;
+        case ChipPort::RenderBandSetup:
+        case ChipPort::RenderBand: band_.record(w); break;
         }
     }
 
@@ -54,6 +58,7 @@ public:
             send(ChipPort::PitCounter2, countHigh_);
         }
         send(ChipPort::SpeakerGate, gate_);
+        band_.replay(send);
     }
 
 private:
@@ -73,4 +78,5 @@ private:
     bool havePitControl_ = false;
     uint8_t gate_ = 0;
     std::optional<uint8_t> fmCore_;
+    BandWriteState band_;
 };

@@ -21,6 +21,11 @@ enum class ChipPort : uint8_t {
     /// chip (the value is an FmCore). It travels with the writes, so that it
     /// takes effect at its place in the stream, live and offline alike.
     RenderFmCore,
+    /// The next byte of a band setup (BandSetup.h), in its order; the bytes
+    /// gathered so far are dropped by every RenderBand write.
+    RenderBandSetup,
+    /// The band stage after the chips: 1 on with the setup just sent, 0 off.
+    RenderBand,
 };
 
 

@@ -14,6 +14,7 @@
 
 #include "platform/Clock.h"
 #include "platform/PortBus.h"
+#include "platform/audio/BandSetup.h"
 #include "platform/audio/ChipWrite.h"
 #include "platform/audio/FmChip.h"
 
@@ -49,6 +50,25 @@ public:
     /// renderer, sent along with the writes).
     void selectFmCore(FmCore core) { send(ChipPort::RenderFmCore, uint8_t(core)); }
 
+    /// The band stage from now on, with `setup`. Conditions that are all off
+    /// send nothing: the stream is then the one without a band.
+    void startBand(const BandSetup& setup)
+    {
+        if (!setup.conditions.any())
+            return;
+        for (uint8_t b : encodeBandSetup(setup))
+            send(ChipPort::RenderBandSetup, b);
+        send(ChipPort::RenderBand, 1);
+        bandOn_ = true;
+    }
+    /// The band stage off from now on (nothing sent when it is not on).
+    void stopBand()
+    {
+        if (bandOn_)
+            send(ChipPort::RenderBand, 0);
+        bandOn_ = false;
+    }
+
     /// The base port named by the A field of a "BLASTER" value such as
     /// "A220 I5 D1 T4", read as the program reads it (BlasterVariable.h);
     /// nothing when the value has no usable A field.
@@ -67,5 +87,6 @@ private:
     bool dspByteReady_ = false;
     uint8_t dspData_ = 0xFF;
     bool immediateWrites_ = false;
+    bool bandOn_ = false;
     std::atomic<bool> keyDown_{false};
 };
