@@ -92,11 +92,14 @@ TEST(AudioThread, InterferingStationsAllocateNothing)
     countingAllocations = true;
     allocationCount = 0;
     // Two minutes: every station goes through several transmissions and calls.
-    for (int i = 0; i < 45000; ++i)
+    for (int i = 0; i < 45000; ++i) {
+        if (i == 30000)
+            qrm.restart(6, 2, 0.5f, 700.0);   // a band switched on again
         qrm.addTo(buffer.data(), int(buffer.size()));
+    }
     countingAllocations = false;
     EXPECT_EQ(allocationCount.load(), 0);
-    EXPECT_GE(qrm.transmissions(0), 3);
+    EXPECT_GE(qrm.transmissions(0), 1);
 #endif
 }
 

@@ -231,6 +231,21 @@ TEST(QrmStations, TheSeedAloneDecidesEverySample)
     }
 }
 
+TEST(QrmStations, ARestartBeginsTheStationsOfItsSeedAfresh)
+{
+    QrmStations fresh(42, 3, 0.7f, 666.0);
+    QrmStations reused(11, 2, 1.0f, 900.0);
+    renderQrm(reused, 30.0);   // well into other calls
+    reused.restart(42, 3, 0.7f, 666.0);
+    EXPECT_TRUE(renderQrm(fresh, 20.0) == renderQrm(reused, 20.0));
+
+    QrmStations silent;
+    std::vector<float> out(4800, 0.0f);
+    silent.addTo(out.data(), int(out.size()));
+    EXPECT_EQ(silent.stations(), 0);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0.0f; }));
+}
+
 TEST(QrmStations, AddsToWhatIsThere)
 {
     QrmStations alone(9, 2, 1.0f, 666.0), added(9, 2, 1.0f, 666.0);

@@ -167,7 +167,12 @@ struct TextBuilder {
 } // namespace
 
 QrmStations::QrmStations(uint64_t seed, int stations, float level, double toneHz, int sampleRateHz)
-    : count_(std::clamp(stations, 1, kMaxStations)), sampleRateHz_(std::max(sampleRateHz, 8000)), toneHz_(toneHz)
+    : QrmStations(sampleRateHz)
+{
+    restart(seed, stations, level, toneHz);
+}
+
+QrmStations::QrmStations(int sampleRateHz) : sampleRateHz_(std::max(sampleRateHz, 8000))
 {
     sine_.resize(kSineSize + 1);
     for (int k = 0; k <= kSineSize; ++k) {
@@ -180,9 +185,15 @@ QrmStations::QrmStations(uint64_t seed, int stations, float level, double toneHz
     edge_.resize(size_t(edgeFrames) + 1);
     for (int k = 0; k <= edgeFrames; ++k)
         edge_[size_t(k)] = float(0.5 - 0.5 * seriesCos(kPi * double(k) / double(edgeFrames)));
+}
 
+void QrmStations::restart(uint64_t seed, int stations, float level, double toneHz)
+{
+    count_ = std::clamp(stations, 1, kMaxStations);
+    toneHz_ = toneHz;
     for (int i = 0; i < count_; ++i) {
         Station& s = station_[size_t(i)];
+        s = Station{};
         s.random.seed(seed ^ (0x51C3A7D29E0F4B61ull + uint64_t(i) * 0x9E3779B97F4A7C15ull));
         chooseOffset(i, toneHz, sampleRateHz_);
         s.wpm = kMinWpm + draw(s, kMaxWpm - kMinWpm + 1);

@@ -52,6 +52,13 @@ public:
     /// amplitude relative to the wanted tone's (kWantedPeak); `toneHz` the
     /// wanted tone's pitch.
     QrmStations(uint64_t seed, int stations, float level, double toneHz, int sampleRateHz = 48000);
+    /// Only the tables: no station sounds until restart.
+    explicit QrmStations(int sampleRateHz = 48000);
+
+    /// New stations from their beginning, exactly those the constructor with
+    /// the same arguments makes, without allocating: a band switched on in
+    /// the middle of the stream restarts them on the rendering thread.
+    void restart(uint64_t seed, int stations, float level, double toneHz);
 
     /// Adds the next `frames` frames of the stations' signal to `out`.
     /// Rendering thread.
