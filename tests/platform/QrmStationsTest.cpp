@@ -239,6 +239,13 @@ TEST(QrmStations, ARestartBeginsTheStationsOfItsSeedAfresh)
     reused.restart(42, 3, 0.7f, 666.0);
     EXPECT_TRUE(renderQrm(fresh, 20.0) == renderQrm(reused, 20.0));
 
+    // Against a wanted tone the caller names, the same stations at its scale.
+    reused.restart(42, 3, 0.7f, 666.0, 2.0f * QrmStations::kWantedPeak);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(reused.peak(i), 2.0f * fresh.peak(i));
+        EXPECT_NEAR(reused.levelDb(i), fresh.levelDb(i), 1e-6);
+    }
+
     QrmStations silent;
     std::vector<float> out(4800, 0.0f);
     silent.addTo(out.data(), int(out.size()));

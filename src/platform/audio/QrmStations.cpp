@@ -187,10 +187,11 @@ QrmStations::QrmStations(int sampleRateHz) : sampleRateHz_(std::max(sampleRateHz
         edge_[size_t(k)] = float(0.5 - 0.5 * seriesCos(kPi * double(k) / double(edgeFrames)));
 }
 
-void QrmStations::restart(uint64_t seed, int stations, float level, double toneHz)
+void QrmStations::restart(uint64_t seed, int stations, float level, double toneHz, float wantedPeak)
 {
     count_ = std::clamp(stations, 1, kMaxStations);
     toneHz_ = toneHz;
+    wantedPeak_ = wantedPeak;
     for (int i = 0; i < count_; ++i) {
         Station& s = station_[size_t(i)];
         s = Station{};
@@ -200,7 +201,7 @@ void QrmStations::restart(uint64_t seed, int stations, float level, double toneH
         // PARIS: a word of 50 units, so a unit lasts 1.2 s / WpM.
         s.unitFrames = int64_t(sampleRateHz_) * 6 / (5 * s.wpm);
         s.levelTenthsDb = -int(kLevelSpreadDb * 10) + draw(s, int(kLevelSpreadDb * 20) + 1);
-        s.peak = float(double(level) * kWantedPeak * seriesExp(double(s.levelTenthsDb) / 200.0 * kLn10));
+        s.peak = float(double(level) * wantedPeak * seriesExp(double(s.levelTenthsDb) / 200.0 * kLn10));
         s.phaseStep = uint32_t(std::llround(pitchHz(i) / double(sampleRateHz_) * 4294967296.0));
 
         s.callLength = drawCallsign(s, s.call);
@@ -261,7 +262,7 @@ double QrmStations::pitchHz(int station) const
 
 double QrmStations::levelDb(int station) const
 {
-    return 20.0 * std::log10(double(station_[size_t(station)].peak) / kWantedPeak);
+    return 20.0 * std::log10(double(station_[size_t(station)].peak) / wantedPeak_);
 }
 
 std::string_view QrmStations::callsign(int station) const

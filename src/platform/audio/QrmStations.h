@@ -58,7 +58,9 @@ public:
     /// New stations from their beginning, exactly those the constructor with
     /// the same arguments makes, without allocating: a band switched on in
     /// the middle of the stream restarts them on the rendering thread.
-    void restart(uint64_t seed, int stations, float level, double toneHz);
+    /// `wantedPeak` is the peak of the wanted tone's sine (its fundamental)
+    /// when the caller knows it better than kWantedPeak.
+    void restart(uint64_t seed, int stations, float level, double toneHz, float wantedPeak = kWantedPeak);
 
     /// Adds the next `frames` frames of the stations' signal to `out`.
     /// Rendering thread.
@@ -76,6 +78,7 @@ public:
     float peak(int station) const { return station_[size_t(station)].peak; }
     /// Its level against the wanted tone, dB.
     double levelDb(int station) const;
+    float wantedPeak() const { return wantedPeak_; }
     /// Its own callsign.
     std::string_view callsign(int station) const;
     /// The text of the transmission it is sending, or of its last one while
@@ -131,6 +134,7 @@ private:
     int count_ = 0;
     int sampleRateHz_ = 48000;
     double toneHz_ = 0.0;
+    float wantedPeak_ = kWantedPeak;
     std::array<Station, kMaxStations> station_;
     std::vector<float> sine_;   // one period, plus one entry for interpolation
     std::vector<float> edge_;   // raised cosine from 0 to 1
