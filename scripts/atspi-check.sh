@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The trainer as a screen reader sees it: starts it under Xvfb on a session
-# bus of its own with the accessibility bus (at-spi2-core) and lists, page by
-# page and in both languages, every reachable control with its role, name and
-# description (python3-pyatspi). Fails when a reachable control has no name.
+# The trainer as a screen reader sees and hears it: starts it under Xvfb on a
+# session bus of its own with the accessibility bus (at-spi2-core) and lists,
+# page by page and in both languages, every reachable control with its role,
+# name and description (python3-pyatspi); then uses it with the keyboard and
+# prints what it announces meanwhile (a run and its copy's score, send mode
+# keyed with Ctrl, an error). Fails when a reachable control has no name or
+# an announcement is not heard.
 #   bash scripts/atspi-check.sh [path to quillbox]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +20,7 @@ if [ "${1:-}" = "--inner" ]; then
   sleep 5   # past the splash
   status=0
   /usr/bin/python3 scripts/atspi-tree.py || status=$?
+  /usr/bin/python3 scripts/atspi-announcements.py || status=$?
   kill "$app" "$bus" 2>/dev/null || true
   rm -rf "$config"
   exit $status

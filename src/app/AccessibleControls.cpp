@@ -1,5 +1,6 @@
 #include "app/AccessibleControls.h"
 
+#include "app/Announcer.h"
 #include "app/KeyPicture.h"
 #include "app/ProgressView.h"
 #include "controls/TSpinSliderEdit.h"
@@ -115,7 +116,7 @@ QAccessibleInterface* controlsFactory(const QString& className, QObject* object)
     if (className == QLatin1String("ProgressView") || object->objectName() == QLatin1String("pbxOszi"))
         return new AccessibleChart(static_cast<QWidget*>(object));
     // What the window announces: a notification whose name is the text.
-    if (className == QLatin1String("Announcer"))
+    if (object->objectName() == Announcer::kNoteName && qobject_cast<Announcer*>(object->parent()))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     return nullptr;
 }

@@ -3,7 +3,6 @@
 #include "engine/MorseTable.h"
 #include "platform/Cp1252.h"
 
-#include <QAccessible>
 
 #include <string_view>
 
@@ -34,12 +33,18 @@ void Announcer::announce(const QString& text)
 void Announcer::say(const QString& text)
 {
     last_ = text;
-    // The name carries the text; the notification "appearing" is what a
-    // screen reader speaks (Qt's AT-SPI bridge turns it into
+    const QList<QWidget*> kept = findChildren<QWidget*>(QString(kNoteName), Qt::FindDirectChildrenOnly);
+    for (qsizetype i = 0; i + kKept <= kept.size(); ++i)
+        delete kept[i];
+    // The name carries the text; the notification appearing is what a
+    // screen reader speaks (Qt's AT-SPI bridge turns its showing into
     // object:state-changed:showing).
-    setAccessibleName(text);
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    auto* note = new QWidget(this);
+    note->setObjectName(QString(kNoteName));
+    note->setAccessibleName(text);
+    note->setFocusPolicy(Qt::NoFocus);
+    note->setGeometry(0, 0, 0, 0);
+    note->show();
     emit announced(text);
 }
 

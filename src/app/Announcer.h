@@ -1,10 +1,11 @@
 #pragma once
 // What a learner must hear as it happens, wherever the focus is: the start
 // and end of a run, each character decoded while keying, the score of a
-// typed copy, an error the window shows. The announcer is a widget of no
-// size that screen readers see as a notification; each announcement becomes
-// its name, and it is reported as newly shown, which AT-SPI screen readers
-// speak at once without moving the focus.
+// typed copy, an error the window shows. Each announcement is a widget of
+// no size that screen readers see as a notification named by the text; it
+// is shown when it is made, which AT-SPI screen readers speak at once
+// without moving the focus. A notification keeps its text, so a reader that
+// asks for it late still hears the right one; the last few are kept.
 
 #include <QString>
 #include <QWidget>
@@ -17,6 +18,9 @@ class Announcer : public QWidget {
 
 public:
     explicit Announcer(QWidget* parent);
+
+    /// The object name of each announcement's notification.
+    static constexpr QLatin1StringView kNoteName{"announcement"};
 
     /// Says `text` (nothing when it is empty). Within a batch the texts are
     /// gathered and said as one when the batch ends: a screen reader breaks
@@ -45,6 +49,9 @@ public:
 
 private:
     void say(const QString& text);
+
+    /// How many notifications stay (the older ones go).
+    static constexpr int kKept = 8;
 
     QString last_;
     QString gathered_;

@@ -52,14 +52,24 @@ TEST(Announcer, BatchesAreSaidAsOneAndDecodedCharactersAsTheyAreSpoken)
     installAccessibleControls();
     QWidget window;
     Announcer announcer(&window);
+    window.show();
     std::vector<QString> said;
     QObject::connect(&announcer, &Announcer::announced, [&said](const QString& text) { said.push_back(text); });
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&announcer);
-    EXPECT_EQ(a->role(), QAccessible::Notification);
-    EXPECT_FALSE(a->state().focusable);
+    // What a screen reader finds: one notification per announcement, named by its text.
+    const auto notes = [&announcer] {
+        std::vector<QString> names;
+        for (QWidget* note : announcer.findChildren<QWidget*>(QString(Announcer::kNoteName))) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(note);
+            EXPECT_EQ(a->role(), QAccessible::Notification);
+            EXPECT_FALSE(a->state().focusable);
+            EXPECT_FALSE(a->state().invisible);
+            names.push_back(a->text(QAccessible::Name));
+        }
+        return names;
+    };
 
     announcer.announce(u"Run ended"_s);
-    EXPECT_EQ(a->text(QAccessible::Name), u"Run ended"_s);
+    EXPECT_EQ(notes(), std::vector<QString>{u"Run ended"_s});
     {
         Announcer::Batch outer(announcer);
         announcer.announce(u"Run ended: 5 characters"_s);
@@ -72,8 +82,12 @@ TEST(Announcer, BatchesAreSaidAsOneAndDecodedCharactersAsTheyAreSpoken)
         EXPECT_EQ(announcer.lastText(), u"Run ended"_s) << "said before its batch ended";
     }
     EXPECT_EQ(announcer.lastText(), u"Run ended: 5 characters. 3 of 5 right: 60 %. Error: file unreadable"_s);
-    EXPECT_EQ(a->text(QAccessible::Name), announcer.lastText());
     EXPECT_EQ(said, (std::vector<QString>{u"Run ended"_s, announcer.lastText()}));
+    // A reader that asks late hears each text as it was said; the last
+    // eight are kept.
+    for (int i = 0; i < 10; ++i)
+        announcer.announce(QString::number(i));
+    EXPECT_EQ(notes(), (std::vector<QString>{u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s}));
 
     struct Case {
         uint8_t code;
