@@ -8,8 +8,10 @@
 #include "app/TextFields.h"
 #include "platform/Cp1252.h"
 
+#include <QColor>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -17,7 +19,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTextCharFormat>
 #include <QTextCursor>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,19 +52,95 @@ QString fieldTextOfLog(const std::string& text)
     return shown;
 }
 
+// Over a marked "¿" of the field, its hint tells what was keyed there.
+class CheckLogMarkTips final : public QObject {
+public:
+    explicit CheckLogMarkTips(TfrmCW& window) : QObject(&window), window_(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            QRect character;
+            const QString tip = window_.checkLogMarkTipAt(help->pos(), &character);
+            if (!tip.isEmpty()) {
+                QToolTip::showText(help->globalPos(), tip, static_cast<QWidget*>(watched), character);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TfrmCW& window_;
+};
+
 } // namespace
+
+void TfrmCW::connectCheckLogMarkTips()
+{
+    memKontrolle->viewport()->installEventFilter(new CheckLogMarkTips(*this));
+}
 
 void TfrmCW::ShowCheckLog()
 {
     HourglassCursor hourglass;
     const std::string text = checkLog.textForCheckPage();
     memKontrolle->setPlainText(fieldTextOfLog(text));
+    markUnreadableCharacters(text);
     // The caret goes behind the last logged character (the blank line the
     // display adds lies after it) and the end of the log comes into view.
     QTextCursor caret = memKontrolle->textCursor();
     caret.setPosition(fieldPosition(text, checkLog.writeIndex()));
     memKontrolle->setTextCursor(caret);
     memKontrolle->ensureCursorVisible();
+}
+
+void TfrmCW::markUnreadableCharacters(const std::string& text)
+{
+    // A "¿" of send mode stands for a pattern the learner keyed and the
+    // decoder could not read. It is shown in red and wavy-underlined, and its
+    // hint tells what was keyed. The field's text stays the log's text, so
+    // print and save are unchanged.
+    checkLogMarks_.clear();
+    QTextCharFormat marked;
+    marked.setForeground(QColor(0xC0, 0, 0));
+    marked.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    marked.setUnderlineColor(QColor(0xC0, 0, 0));
+    for (const CheckLogBuffer::UnreadableMark& mark : checkLog.unreadableMarks()) {
+        const int position = fieldPosition(text, mark.index);
+        QTextCursor cursor(memKontrolle->document());
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(marked);
+        checkLogMarks_.emplace_back(position, mark.keyedPattern);
+    }
+}
+
+QString TfrmCW::checkLogMarkTipAt(QPoint viewportPos, QRect* area) const
+{
+    if (checkLogMarks_.empty())
+        return {};
+    // The character under the point: the boundary nearest to it, or the one
+    // before when the point lies left of that boundary.
+    int position = memKontrolle->cursorForPosition(viewportPos).position();
+    QTextCursor at(memKontrolle->document());
+    at.setPosition(position);
+    if (viewportPos.x() < memKontrolle->cursorRect(at).left() && position > 0)
+        --position;
+    const auto mark = std::find_if(checkLogMarks_.begin(), checkLogMarks_.end(),
+                                   [position](const auto& m) { return m.first == position; });
+    if (mark == checkLogMarks_.end())
+        return {};
+    at.setPosition(position);
+    const QRect left = memKontrolle->cursorRect(at);
+    const int width = QFontMetrics(memKontrolle->font()).horizontalAdvance(QChar(0xBF));
+    const QRect character(left.left(), left.top(), width, left.height());
+    if (!character.contains(viewportPos))
+        return {};
+    if (area)
+        *area = character;
+    return LoadText(2041).arg(QString::fromStdString(mark->second));
 }
 
 void TfrmCW::checkLogButtonsFollowTheField()

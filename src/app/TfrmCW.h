@@ -307,6 +307,12 @@ public:
     // ---- check log page (CheckLogPage.cpp) ------------------------------------
     /// Copies the check log into memKontrolle and scrolls to its end.
     void ShowCheckLog();
+    /// The hint over a "¿" of the shown log that send mode could not read:
+    /// the pattern keyed there, and the character's place in `area`. Empty
+    /// when `viewportPos` is over no such "¿".
+    QString checkLogMarkTipAt(QPoint viewportPos, QRect* area = nullptr) const;
+    /// Shows that hint over the field.
+    void connectCheckLogMarkTips();
     /// Refreshes the shown log once the character being keyed is complete.
     void btnAktualClick();
     /// Print and Save of the check page and the editor: the text of the page shown.
@@ -755,6 +761,10 @@ private:
 
     // The check log and editor pages (CheckLogPage.cpp, EditorPage.cpp).
     void checkLogPageEntry();
+    /// The "¿" shown in memKontrolle that send mode could not read: their
+    /// places in the field and the patterns keyed there.
+    std::vector<std::pair<int, std::string>> checkLogMarks_;
+    void markUnreadableCharacters(const std::string& shownText);
     /// Print and Save of the check page: enabled when the shown log holds a line.
     void checkLogButtonsFollowTheField();
     /// Shows the log anew, Print and Save following it.

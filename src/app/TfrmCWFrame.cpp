@@ -17,10 +17,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QSvgRenderer>
@@ -249,7 +251,11 @@ bool TfrmCW::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ToolTip && !showHints) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && (w == this || isAncestorOf(w)))
+        // What was keyed at a "¿" of the check log is a part of the log, not
+        // a hint: it is shown either way.
+        const bool logMark = memKontrolle && w == memKontrolle->viewport()
+                             && !checkLogMarkTipAt(static_cast<QHelpEvent*>(event)->pos()).isEmpty();
+        if (w && (w == this || isAncestorOf(w)) && !logMark)
             return true;   // hints are switched off
     }
     if (event->type() == QEvent::KeyPress) {

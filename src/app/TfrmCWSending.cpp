@@ -80,6 +80,11 @@ public:
         window.checkLog.append(code);
         decodedRun += char(code);
     }
+    void logUnreadable(const std::string& keyedPattern) override
+    {
+        window.checkLog.appendUnreadable(keyedPattern);
+        decodedRun += char(kUnreadableCode);
+    }
 
     /// The strip's picture at the paint box's size and pixel ratio.
     QImage& stripCanvas()

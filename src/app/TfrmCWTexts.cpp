@@ -84,6 +84,7 @@ void TfrmCW::connectTextHandlers()
     connect(btnAktual, &QPushButton::clicked, this, &TfrmCW::btnAktualClick);
     connect(btnKontrDruck, &QPushButton::clicked, this, &TfrmCW::btnKontrDruckClick);
     connect(btnKontrSpeich, &QPushButton::clicked, this, &TfrmCW::btnKontrSpeichClick);
+    connectCheckLogMarkTips();
 
     connect(memEdit, &QPlainTextEdit::textChanged, this, &TfrmCW::memEditChange);
     connect(btnEdiLaden, &QPushButton::clicked, this, &TfrmCW::btnEdiLadenClick);

@@ -78,7 +78,7 @@ uint8_t KeyDecoder::codeFor(const std::string& pattern) const
     case 132: return 196;   // ä (DOS) -> Ä
     case 148: return 214;   // ö (DOS) -> Ö
     case 129: return 220;   // ü (DOS) -> Ü
-    case 255: return 191;   // no match -> ¿
+    case 255: return DecoderDisplay::kUnreadableCode;   // no match -> ¿
     default: return code;
     }
 }
@@ -88,7 +88,7 @@ int32_t KeyDecoder::speedForThreshold() const
     return (wpmMode ? 2400 : 12000) / dashThreshold;
 }
 
-void KeyDecoder::output(uint8_t code)
+void KeyDecoder::output(uint8_t code, const std::string& pattern)
 {
     // An empty pattern after a space changes nothing that is shown: the
     // timeouts of a long pause end here again and again.
@@ -97,7 +97,10 @@ void KeyDecoder::output(uint8_t code)
         decodedLine += char(code);
         if (display_) {
             display_->showCharacter(code);
-            display_->logDecoded(code);
+            if (code == DecoderDisplay::kUnreadableCode && tables_.findCode(pattern) == 0)
+                display_->logUnreadable(pattern);
+            else
+                display_->logDecoded(code);
         }
     } else if (lastDecoded > 32) {
         // At most one space follows a character, however long the pause.
@@ -132,12 +135,12 @@ void KeyDecoder::DecodeKeyedPattern()
         const GapKind gap = rhythm_.classifyGap(gapsMs_[i]);
         if (gap == GapKind::Element)
             continue;
-        output(codeFor(pattern));
+        output(codeFor(pattern), pattern);
         pattern.clear();
         if (gap == GapKind::Word)
             output(32);
     }
-    output(codeFor(pattern));
+    output(codeFor(pattern), pattern);
     marksMs_.clear();
     gapsMs_.clear();
     keyedPattern.clear();

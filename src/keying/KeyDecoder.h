@@ -36,6 +36,16 @@ public:
     virtual void showSpeed(int32_t speed) = 0;
     /// One byte for the check log: a decoded character or a single space.
     virtual void logDecoded(uint8_t code) = 0;
+    /// A character whose keyed pattern has no code: the check log gets its
+    /// "¿" as from logDecoded(), and a display that keeps the pattern can
+    /// show the learner what was keyed there.
+    virtual void logUnreadable(const std::string& keyedPattern)
+    {
+        (void)keyedPattern;
+        logDecoded(kUnreadableCode);
+    }
+    /// What a pattern without a code decodes to: "¿" in Windows-1252.
+    static constexpr uint8_t kUnreadableCode = 191;
 };
 
 class KeyDecoder {
@@ -88,8 +98,9 @@ public:
     bool wpmMode = false;
 
 private:
-    /// Shows and logs one decoded code (a character, or 32 for a space).
-    void output(uint8_t code);
+    /// Shows and logs one decoded code (a character, or 32 for a space);
+    /// `pattern` is what was keyed for it.
+    void output(uint8_t code, const std::string& pattern = {});
     void followRhythm();
 
     const MorseTables& tables_;

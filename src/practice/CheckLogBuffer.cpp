@@ -4,12 +4,18 @@
 
 #include <cstring>
 
+namespace {
+constexpr uint8_t kUnreadable = 191;   // "¿" in Windows-1252
+}
+
 void CheckLogBuffer::put(uint8_t byte)
 {
     // The index never leaves the buffer: the rules below return it to 0 well
     // before the end, and a stray write beyond would start over as well.
     if (writeIndex_ >= kSize)
         writeIndex_ = 0;
+    if (!unreadable_.empty())
+        unreadable_.erase(writeIndex_);
     bytes_[writeIndex_] = byte;
     ++writeIndex_;
 }
@@ -59,6 +65,26 @@ void CheckLogBuffer::append(std::string_view bytes)
 {
     for (char c : bytes)
         append(uint8_t(c));
+}
+
+void CheckLogBuffer::appendUnreadable(std::string_view keyedPattern)
+{
+    const uint16_t index = writeIndex_ >= kSize ? 0 : writeIndex_;
+    append(kUnreadable);
+    unreadable_[index] = std::string(keyedPattern);
+}
+
+std::vector<CheckLogBuffer::UnreadableMark> CheckLogBuffer::unreadableMarks() const
+{
+    // The shown text ends at the first 0 byte, and the lines that close it
+    // for the check page may cover a mark of older text: only a "¿" that is
+    // still there and shown keeps its pattern.
+    const size_t shown = text().size();
+    std::vector<UnreadableMark> marks;
+    for (const auto& [index, pattern] : unreadable_)
+        if (index < shown && bytes_[index] == kUnreadable)
+            marks.push_back({index, pattern});
+    return marks;
 }
 
 void CheckLogBuffer::closeShownText()

@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CheckLogBuffer {
 public:
@@ -36,6 +38,21 @@ public:
     /// and spaces), with the same return to the start as the practice runs.
     void append(std::string_view bytes);
     void append(uint8_t byte);
+
+    /// Appends the "¿" of a character decoded in send mode whose keyed
+    /// pattern has no code, and remembers the pattern beside the text, so
+    /// that the check page can show what was keyed there. The text itself
+    /// holds the "¿" alone, as it is shown, printed and saved.
+    void appendUnreadable(std::string_view keyedPattern);
+
+    /// A "¿" of the shown text and the pattern keyed for it.
+    struct UnreadableMark {
+        size_t index;   ///< its byte in text()
+        std::string keyedPattern;
+    };
+    /// The remembered patterns of the "¿" still in text(), in text order.
+    /// A mark goes once its byte is overwritten.
+    std::vector<UnreadableMark> unreadableMarks() const;
 
     /// What the check page does before it copies the text: unless the buffer
     /// is empty or nearly full, or the text already ends with a line feed,
@@ -64,6 +81,8 @@ private:
     void wrapIfPastEnd();
 
     std::array<uint8_t, kSize> bytes_{};
+    /// The keyed patterns of the logged "¿", by their byte.
+    std::map<uint16_t, std::string> unreadable_;
     uint16_t writeIndex_ = 0;
     int32_t lineLength_ = 0;
 };

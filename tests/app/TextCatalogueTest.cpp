@@ -25,6 +25,7 @@ const std::set<uint16_t> kCaptionNumbers = {
     5185, 5190, 5200, 5210, 5220, 5230, 5240, 5250, 5260, 5270, 5280, 5290, 5300, 5310,
     950,   // the notice of a file run that could not read its file
     5400,  // the notice of a settings file that could not be read
+    2041,  // what was keyed at a "¿" of the check log
 };
 
 // Base numbers that have a hint in both languages.

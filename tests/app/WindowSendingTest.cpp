@@ -19,10 +19,15 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -301,6 +306,53 @@ TEST_F(SendingTest, TheIdealKeysTheDecodedTextAtTheSpeedMeasured)
     EXPECT_EQ(window->btnIdealGeben->text(), window->LoadText(4390));
     EXPECT_EQ(window->engine().state.speedBpm, speedBefore);
     EXPECT_TRUE(window->btnStartGeben->isEnabled());
+}
+
+TEST_F(SendingTest, TheCheckPageMarksACharacterThatCouldNotBeReadWithThePatternKeyed)
+{
+    // "PARIS", then nine dots (no character has them), then "E".
+    std::vector<int32_t> keying = KeyText(window->engine().tables, "PARIS", SenderModel{});
+    keying.back() = -180;
+    for (int i = 0; i < 9; ++i)
+        keying.insert(keying.end(), {60, -60});
+    keying.back() = -180;
+    keying.insert(keying.end(), {60, -1000});
+    const TimeMs end = scheduleKeying(timers.nowMs() + 100, keying);
+    clickAt(end + 1000, window->btnEndGeben);
+    runSendMode();
+    clickTab(1);
+
+    // The field holds the log's text, the sign alone, as print and save take it.
+    const QString shown = window->memKontrolle->toPlainText();
+    const qsizetype sign = shown.indexOf(u"PARIS\u00BFE"_s);
+    ASSERT_GE(sign, 0) << shown.toStdString();
+    auto formatOf = [&](qsizetype position) {
+        QTextCursor cursor(window->memKontrolle->document());
+        cursor.setPosition(int(position) + 1);   // the format of the character before
+        return cursor.charFormat();
+    };
+    const QTextCharFormat marked = formatOf(sign + 5);
+    EXPECT_EQ(marked.foreground().color(), QColor(0xC0, 0, 0));
+    EXPECT_EQ(marked.underlineStyle(), QTextCharFormat::WaveUnderline);
+    EXPECT_EQ(formatOf(sign + 4).underlineStyle(), QTextCharFormat::NoUnderline);   // the S
+    EXPECT_EQ(formatOf(sign + 6).underlineStyle(), QTextCharFormat::NoUnderline);   // the E
+
+    // Its hint, in the window's language, names what was keyed; the S beside
+    // it has the field's own hint.
+    QWidget* viewport = window->memKontrolle->viewport();
+    auto tipOver = [&](qsizetype position) {
+        QTextCursor cursor(window->memKontrolle->document());
+        cursor.setPosition(int(position));
+        const QPoint at = window->memKontrolle->cursorRect(cursor).center() + QPoint(3, 0);
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipOver(sign + 5), u"Gegeben: ......... (kein Zeichen)"_s);
+    EXPECT_EQ(tipOver(sign + 4), window->LoadText(22040));
+    window->rbtEnglisch->setChecked(true);
+    EXPECT_EQ(tipOver(sign + 5), u"Keyed: ......... (no such character)"_s);
+    QToolTip::hideText();
 }
 
 TEST_F(SendingTest, PlaybackSoundsTheNMarksWithTheirGaps)

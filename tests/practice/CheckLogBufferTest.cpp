@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -128,4 +130,39 @@ TEST(CheckLogBuffer, TheShownTextEndsWithABlankLineThatTheNextCharacterOverwrite
     log.append("\r\nvvv\r\n");
     log.append('e');
     EXPECT_EQ(log.text(), "abcd\r\n\r\n\r\nvvv\r\ne");
+}
+
+TEST(CheckLogBuffer, AnUnreadableCharacterIsLoggedAsItsSignAndKeepsThePatternKeyedUntilOverwritten)
+{
+    using Mark = CheckLogBuffer::UnreadableMark;
+    auto marksOf = [](const CheckLogBuffer& log) {
+        std::vector<std::pair<size_t, std::string>> marks;
+        for (const Mark& m : log.unreadableMarks())
+            marks.emplace_back(m.index, m.keyedPattern);
+        return marks;
+    };
+    CheckLogBuffer log;
+    log.append("\r\nvvv\r\nE");
+    log.appendUnreadable(".........");
+    log.append(' ');
+    log.appendUnreadable("..--.-");
+    log.append('\xBF');   // a sign from elsewhere has no pattern
+    EXPECT_EQ(log.text(), "\r\nvvv\r\nE\xBF \xBF\xBF");
+    using Marks = std::vector<std::pair<size_t, std::string>>;
+    EXPECT_EQ(marksOf(log), (Marks{{8, "........."}, {10, "..--.-"}}));
+    // The lines that close the shown text lie behind the marks.
+    log.textForCheckPage();
+    EXPECT_EQ(marksOf(log), (Marks{{8, "........."}, {10, "..--.-"}}));
+
+    // Round the buffer once: what is written over a mark's byte ends the mark,
+    // and the closing lines of the shown text hide one they cover.
+    log.append(std::string(size_t(CheckLogBuffer::kWrapAbove) - 11, 'a'));
+    ASSERT_EQ(log.writeIndex(), 0);
+    log.append(std::string(9, 'b'));
+    EXPECT_EQ(marksOf(log), (Marks{{10, "..--.-"}}));
+    log.append('b');
+    log.closeShownText();
+    EXPECT_TRUE(marksOf(log).empty());
+    log.appendUnreadable("-.-.-.-.");
+    EXPECT_EQ(marksOf(log), (Marks{{10, "-.-.-.-."}}));
 }
