@@ -2,12 +2,15 @@
 // allocator can miss its deadline. This file counts the C allocator's calls
 // made while the real-time core renders, from its very first buffer on.
 
+#include "platform/audio/BandSetup.h"
 #include "platform/audio/QrmStations.h"
 #include "platform/audio/RealtimeAudio.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -79,6 +82,43 @@ TEST(AudioThread, RenderingAllocatesNothingFromTheFirstBufferOn)
     countingAllocations = false;
     EXPECT_EQ(allocationCount.load(), 0);
     EXPECT_EQ(core.timing().applied(), writes.size());
+#endif
+}
+
+// A run through a contest band, switched on and off twice: the stations are
+// built on the submitting thread, the stage itself allocates nothing.
+TEST(AudioThread, TheBandStageAllocatesNothing)
+{
+#if !QUILLBOX_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocations are not counted under a sanitizer";
+#else
+    RealtimeAudio core(20.0);
+    std::vector<float> buffer(128);
+    double nowMs = 1000.0;
+    BandSetup setup;
+    setup.conditions = bandPreset(BandPreset::Contest);
+    setup.conditions.flutter = true;
+    for (TimeMs run : {TimeMs(1000), TimeMs(3000)}) {
+        for (uint8_t b : encodeBandSetup(setup))
+            core.submit({run, ChipPort::RenderBandSetup, b});
+        core.submit({run, ChipPort::RenderBand, 1});
+        for (int i = 0; i < 10; ++i)
+            core.submit({TimeMs(run + 100 * i), ChipPort::SpeakerGate, uint8_t(i % 2 ? 0x00 : 0x03)});
+        core.submit({TimeMs(run + 1500), ChipPort::RenderBand, 0});
+        ++setup.seed;
+    }
+    countingAllocations = true;
+    allocationCount = 0;
+    double loudest = 0.0;
+    for (int i = 0; i < 2000; ++i) {
+        core.renderCallback(buffer.data(), int(buffer.size()), nowMs, 5.0, false);
+        nowMs += 128.0 / 48.0;
+        for (float x : buffer)
+            loudest = std::max(loudest, double(std::fabs(x)));
+    }
+    countingAllocations = false;
+    EXPECT_EQ(allocationCount.load(), 0);
+    EXPECT_GT(loudest, 0.05);   // the band was heard
 #endif
 }
 

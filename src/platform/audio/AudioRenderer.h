@@ -71,6 +71,10 @@ public:
     /// The emulator that plays the FM chip.
     FmCore fmCore() const { return fm_.core(); }
 
+    /// Where the band stage's other stations come from (the real-time sink
+    /// builds them on the GUI thread); without one it builds them itself.
+    void setQrmSupply(QrmSupply* supply) { band_.setQrmSupply(supply); }
+
     /// The band stage is on, as of the writes applied so far.
     bool bandOn() const { return band_.on(); }
 

@@ -111,6 +111,8 @@ public:
     }
 
     bool on() const { return on_; }
+    /// The setup the stage was last switched on with.
+    const BandSetupBytes& setupBytes() const { return setup_; }
 
     /// Hands `put(port, value)` the writes that switch the stage on as it is.
     template <typename Put>

@@ -15,6 +15,7 @@ constexpr uint64_t kNoiseSalt = 0x6E6F697365000001ull;
 constexpr uint64_t kFadeSalt = 0x6661646500000002ull;
 constexpr uint64_t kFlutterSalt = 0x666C757474000003ull;
 constexpr uint64_t kCrashSalt = 0x6372617368000004ull;
+constexpr uint64_t kQrmSalt = 0x71726D0000000005ull;
 
 // A fourth-order Butterworth lowpass passes noise over 1.0262 times its
 // cutoff ((pi/8) / sin(pi/8)); the passband built from it centres twice
@@ -28,6 +29,26 @@ double fromDb(double db)
 }
 
 } // namespace
+
+std::unique_ptr<QrmStations> makeQrmStations(const BandSetup& setup)
+{
+    const BandConditions c = setup.conditions.clamped();
+    if (!c.qrm)
+        return nullptr;
+    // The stations' level is set against the wanted tone as it is heard:
+    // the speaker's, or the FM voice's at its volume.
+    const double wanted = setup.wantedRms / BandSetup::kSpeakerFundamentalRms;
+    return std::make_unique<QrmStations>(setup.seed ^ kQrmSalt, c.qrmStations, float(wanted * fromDb(c.qrmLevelDb)),
+                                         double(setup.toneHz), kOutputRateHz);
+}
+
+void BandStage::releaseQrm()
+{
+    if (qrm_ && qrmSupply_ && !ownQrm_)
+        qrmSupply_->retire(qrm_);
+    ownQrm_.reset();
+    qrm_ = nullptr;
+}
 
 void BandStage::Random::seed(uint64_t s)
 {
@@ -68,6 +89,16 @@ void BandStage::start(const BandSetup& setup)
     const BandConditions& c = setup_.conditions;
     on_ = c.any();
     const double wantedRms = std::max(double(setup_.wantedRms), 1e-6);
+
+    releaseQrm();
+    if (c.qrm) {
+        if (qrmSupply_) {
+            qrm_ = qrmSupply_->take();
+        } else {
+            ownQrm_ = makeQrmStations(setup_);
+            qrm_ = ownQrm_.get();
+        }
+    }
 
     // The wanted signal's gain.
     gainOn_ = c.fading || c.flutter;
@@ -250,6 +281,8 @@ void BandStage::process(float* io, int frames)
         mixCos_ *= k;
         mixSin_ *= k;
     }
+    if (qrm_)
+        qrm_->addTo(io, frames);
     for (int i = 0; i < frames; ++i)
         io[i] = limit(io[i]);
 }

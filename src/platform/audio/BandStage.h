@@ -28,12 +28,31 @@
 // effect, so the same seed gives the same samples whatever else is switched
 // on, and however the stream is cut into blocks.
 //
-// Rendering thread only; start() and process() neither allocate, lock nor
-// wait (except for the other stations, see start()).
+// Rendering thread only. process() neither allocates, locks nor waits, nor
+// does start() when the other stations come from a QrmSupply (the real-time
+// sink builds them on the GUI thread, ahead of the switch).
 
 #include "platform/audio/BandSetup.h"
+#include "platform/audio/QrmStations.h"
 
 #include <cstdint>
+#include <memory>
+
+/// Builds the other stations of a band setup where allocating is allowed,
+/// for a stage that runs on the audio thread.
+class QrmSupply {
+public:
+    virtual ~QrmSupply() = default;
+    /// Rendering thread: the stations built for the setup now switched on,
+    /// or nullptr when none are ready.
+    virtual QrmStations* take() = 0;
+    /// Rendering thread: stations no longer played, freed by the supplier.
+    virtual void retire(QrmStations* stations) = 0;
+};
+
+/// The other stations a setup asks for, built now (allocates), or nothing
+/// when it asks for none.
+std::unique_ptr<QrmStations> makeQrmStations(const BandSetup& setup);
 
 class BandStage {
 public:
@@ -49,12 +68,17 @@ public:
     static constexpr double kFlutterDepth = 0.35;
 
     BandStage() = default;
+    ~BandStage() { releaseQrm(); }
     BandStage(const BandStage&) = delete;
     BandStage& operator=(const BandStage&) = delete;
 
     /// Switches the stage on with `setup`, everything from its beginning.
     void start(const BandSetup& setup);
-    void stop() { on_ = false; }
+    void stop()
+    {
+        on_ = false;
+        releaseQrm();
+    }
     bool on() const { return on_; }
     const BandSetup& setup() const { return setup_; }
 
@@ -62,6 +86,12 @@ public:
     /// switch (on only with a whole setup gathered; the bytes go either way).
     void takeSetupByte(uint8_t value);
     void takeSwitch(uint8_t value);
+
+    /// Where the other stations come from; without one the stage builds
+    /// them itself when it starts.
+    void setQrmSupply(QrmSupply* supply) { qrmSupply_ = supply; }
+    /// The stations playing (nothing when off or without them).
+    const QrmStations* qrm() const { return qrm_; }
 
     /// Works on `frames` frames of the chips' mix in place. Only while on.
     void process(float* io, int frames);
@@ -97,6 +127,7 @@ private:
     double fadeDb();
     void newFadeSwing();
     void nextCrash();
+    void releaseQrm();
 
     bool on_ = false;
     BandSetup setup_;
@@ -141,4 +172,8 @@ private:
     double crashDecay_ = 1.0;    // per frame once risen
     bool crashRising_ = false;
     double framesPerCrash_ = 0.0;
+
+    QrmSupply* qrmSupply_ = nullptr;
+    std::unique_ptr<QrmStations> ownQrm_;
+    QrmStations* qrm_ = nullptr;
 };

@@ -32,10 +32,47 @@ constexpr double kLowerByAtLeastMs = 10.0;
 RealtimeAudio::RealtimeAudio(double minLatencyMs, size_t queueCapacity)
     : queue_(queueCapacity), minLatencyMs_(minLatencyMs), latencyMs_(minLatencyMs)
 {
+    renderer_.setQrmSupply(&qrm_);
+}
+
+void RealtimeAudio::PreparedQrm::prepare(const ChipWrite& write)
+{
+    // Stations the audio thread no longer plays are freed here.
+    while (QrmStations* const* done = retired_.front()) {
+        QrmStations* gone = *done;
+        retired_.pop();
+        std::erase_if(built_, [gone](const std::unique_ptr<QrmStations>& q) { return q.get() == gone; });
+    }
+    if (!AudioRenderer::isBandPort(write.port))
+        return;
+    band_.record(write);
+    if (write.port != ChipPort::RenderBand || !band_.on())
+        return;
+    std::unique_ptr<QrmStations> stations = makeQrmStations(decodeBandSetup(band_.setupBytes()));
+    if (stations && ready_.push(stations.get()))
+        built_.push_back(std::move(stations));
+}
+
+QrmStations* RealtimeAudio::PreparedQrm::take()
+{
+    QrmStations* const* next = ready_.front();
+    if (!next)
+        return nullptr;
+    QrmStations* stations = *next;
+    ready_.pop();
+    return stations;
+}
+
+void RealtimeAudio::PreparedQrm::retire(QrmStations* stations)
+{
+    // Full only if the GUI thread wrote nothing for eight runs; then the
+    // stations stay until the sink goes.
+    retired_.push(stations);
 }
 
 void RealtimeAudio::submit(const ChipWrite& write)
 {
+    qrm_.prepare(write);
     if (!queue_.push(write))
         dropped_.fetch_add(1, std::memory_order_relaxed);
 }

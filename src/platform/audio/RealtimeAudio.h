@@ -29,14 +29,23 @@
 //
 // Writes marked immediate (send mode's sidetone) are played at the earliest
 // frame the renderer can still place exactly.
+//
+// The band stage's other stations are built here on the GUI thread, when the
+// write that switches the band on is submitted, and cross ahead of it; the
+// audio thread hands them back when the band goes off and the GUI thread
+// frees them at a later submit.
 
 #include "platform/audio/AudioRenderer.h"
+#include "platform/audio/BandSetup.h"
+#include "platform/audio/BandStage.h"
 #include "platform/audio/ChipWrite.h"
 #include "platform/audio/SpscQueue.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class RealtimeAudio final : public SoundSink {
 public:
@@ -57,6 +66,8 @@ public:
     /// moment it is heard (from the delay the device reports); measurement
     /// can only raise it.
     explicit RealtimeAudio(double minLatencyMs, size_t queueCapacity = 32768);
+    RealtimeAudio(const RealtimeAudio&) = delete;
+    RealtimeAudio& operator=(const RealtimeAudio&) = delete;
 
     /// GUI thread. A write that finds the queue full is dropped and counted.
     void submit(const ChipWrite& write) override;
@@ -89,11 +100,28 @@ public:
     const WriteTimingStats& timing() const { return renderer_.timing(); }
 
 private:
+    // The other stations of the band, built on the GUI thread.
+    class PreparedQrm final : public QrmSupply {
+    public:
+        /// GUI thread: follows the band writes; builds the stations when a
+        /// write switches the band on, before that write is queued.
+        void prepare(const ChipWrite& write);
+        QrmStations* take() override;
+        void retire(QrmStations* stations) override;
+
+    private:
+        BandWriteState band_;
+        std::vector<std::unique_ptr<QrmStations>> built_;   // GUI thread
+        SpscQueue<QrmStations*> ready_{8};     // GUI thread to audio thread
+        SpscQueue<QrmStations*> retired_{8};   // audio thread to GUI thread
+    };
+
     void measureLead(int frames, double nowMs);
     void lowerToRecentLead();
     void takeMap(double estimate);
 
     SpscQueue<ChipWrite> queue_;
+    PreparedQrm qrm_;            // before the renderer, which plays its stations
     AudioRenderer renderer_;     // audio thread only, once the device runs
 
     // Audio thread: the frame heard at monotonic time 0, smoothed.
