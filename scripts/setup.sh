@@ -9,7 +9,7 @@ PACKAGES=(
   libadplug-dev libsoxr-dev libsndfile1-dev portaudio19-dev libjack-jackd2-dev jackd2 librtmidi-dev libsdl2-dev
   fonts-dejavu fonts-liberation fonts-urw-base35
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libcw-dev ebook2cw
+  libcw-dev ebook2cw ffmpeg
   xvfb xauth imagemagick poppler-utils xdotool
   util-linux
   desktop-file-utils appstream man-db groff-base dpkg-dev binutils

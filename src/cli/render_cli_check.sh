@@ -75,6 +75,24 @@ done
 [ "$(head -c 4 "$DIR/ok.ogg")" = "OggS" ] || fail "ok.ogg is not an Ogg stream"
 head -c 100 "$DIR/ok.opus" | grep -q OpusHead || fail "ok.opus is not an Opus stream"
 [ "$(head -c 4 "$DIR/ok.flac")" = "fLaC" ] || fail "ok.flac is not a FLAC file"
+# Another program opens each of them: ffprobe finds the codec, mono at 48 kHz,
+# the title, and as many frames as the WAV of the same text within one of the
+# render's blocks (16384 frames), whatever the encoder adds before and after.
+command -v ffprobe > /dev/null || fail "ffprobe is not installed (scripts/setup.sh installs ffmpeg)"
+"$CLI" render --text "cq de dl" --out "$DIR/same.wav" || fail "a render to .wav failed"
+frames=$(( ($(stat -c %s "$DIR/same.wav") - 44) / 2 ))
+for pair in mp3:mp3 ogg:vorbis opus:opus flac:flac; do
+  ext=${pair%%:*} codec=${pair#*:}
+  probe=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,sample_rate,channels,duration \
+            -show_entries format_tags=title:stream_tags=title -of default=nw=1 "$DIR/ok.$ext" 2>&1) \
+    || fail "ffprobe cannot open ok.$ext: $probe"
+  for want in "codec_name=$codec" "sample_rate=48000" "channels=1" "title=Quillbox: text, 200 BpM"; do
+    grep -qxF -- "$want" <<< "$(sed -E 's/^TAG:(title|TITLE)=/title=/' <<< "$probe")" || fail "ok.$ext: ffprobe finds no $want in: $probe"
+  done
+  seconds=$(sed -n 's/^duration=//p' <<< "$probe")
+  awk -v s="$seconds" -v f="$frames" 'BEGIN { d = s * 48000 - f; exit !(d <= 16384 && d >= -16384) }' \
+    || fail "ok.$ext lasts $seconds s, the WAV $frames frames"
+done
 for name in bad.xyz bad.mp3.part bad.wave; do
   for run in "--text x" "--mode groups --seconds 5 --seed 1 --log $DIR/bad.log"; do
     rm -f "$DIR"/bad* "$DIR"/.bad*
