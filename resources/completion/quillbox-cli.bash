@@ -44,10 +44,17 @@ _quillbox_cli()
         --fm-core)
             COMPREPLY=($(compgen -W "woody nuked" -- "$cur"))
             return 0 ;;
+        --band)
+            COMPREPLY=($(compgen -W "clean quiet busy contest" -- "$cur"))
+            return 0 ;;
+        --noise|--qsb|--qrm|--qrn|--flutter)
+            # A value of the user's own, or off.
+            COMPREPLY=($(compgen -W "off" -- "$cur"))
+            return 0 ;;
         --umlauts)
             COMPREPLY=($(compgen -W "own spelled" -- "$cur"))
             return 0 ;;
-        --text|--bpm|--wpm|--ratio|--dash|--char-space|--word-space|--tone|--timbre|--attack|--release|--volume|--seconds|--seed|--lesson|--share|--set1|--set2)
+        --text|--bpm|--wpm|--ratio|--dash|--char-space|--word-space|--tone|--timbre|--attack|--release|--volume|--seconds|--seed|--lesson|--share|--set1|--set2|--bandwidth)
             # A value of the user's own.
             return 0 ;;
     esac
@@ -57,7 +64,7 @@ _quillbox_cli()
         render)
             options="--text --text-file --out --start-signal --end-sign --bpm --wpm --ratio --dash
                      --char-space --word-space --farnsworth --tone --fm --timbre --attack --release
-                     --volume --fm-core --mode --seconds --seed --lesson --set --share --set1 --set2
+                     --volume --fm-core --band --noise --bandwidth --qsb --qrm --qrn --flutter --mode --seconds --seed --lesson --set --share --set1 --set2
                      --filter --filter-sort --file --settings --log --help" ;;
         score)
             options="--sent --copy --umlauts --help" ;;

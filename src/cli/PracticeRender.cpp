@@ -13,6 +13,7 @@
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/OfflineSoundSink.h"
 #include "platform/audio/AudioStreamWriter.h"
+#include "platform/audio/BandConditions.h"
 #include "platform/audio/RendererSettings.h"
 #include "practice/HeadlessPractice.h"
 #include "practice/PracticeFile.h"
@@ -220,6 +221,7 @@ struct FileSettings {
     /// The course, its cells as the settings file holds them.
     LessonTable lessons;
     RendererSettings renderer;
+    BandConditions band;
 };
 
 FileSettings readSettingsFile(const IniFile& ini)
@@ -315,6 +317,7 @@ FileSettings readSettingsFile(const IniFile& ini)
     s.sound.volume = n(prefs, u"Lautstärke", 15, 0, 15);
     s.sound.timbre = choice(prefs, u"Ton", 1, 1, 4);
     s.renderer = readRendererSettings(ini);
+    s.band = readBandConditions(ini);
     return s;
 }
 
@@ -420,6 +423,7 @@ int RunPracticeRender(const std::vector<std::string>& args)
         s.umlautsOwnCodes = true;
     }
     if (r.fmCore) s.renderer.fmCore = *r.fmCore;
+    s.band = r.band.applyTo(s.band);
     if (p.mode) s.mode = *p.mode;
     if (p.seconds) s.seconds = *p.seconds;
     if (p.share) s.share = *p.share;
@@ -478,6 +482,7 @@ int RunPracticeRender(const std::vector<std::string>& args)
     practice.book.variationTargetBpm = s.variationTarget;
     practice.book.variationIntervalSec = s.variationInterval;
     practice.engine.tables.ApplyUmlautSetting(s.umlautsOwnCodes);
+    practice.band = s.band;
 
     std::vector<std::string> words;
     if (s.mode == PracticeMode::PlainText || s.mode == PracticeMode::RandomPlainText) {

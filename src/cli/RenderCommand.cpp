@@ -8,6 +8,7 @@
 #include "platform/VirtualTimerService.h"
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/OfflineSoundSink.h"
+#include "practice/RunBand.h"
 #include "platform/audio/AudioStreamWriter.h"
 #include "platform/audio/WavStreamWriter.h"
 
@@ -61,10 +62,13 @@ KeyedSpan keyText(VirtualTimerService& timers, SoundSink& sink, const std::strin
     engine.tone.ResetAndDetect();
 
     engine.prepareProducer(o.speedBpm, o.sound);
+    // The band is heard from the start of the keying to its end.
+    RunBand band(pc, engine.tone, o.band.applyTo(BandConditions()), o.seed.value_or(1), o.sound.toneHz);
     uint16_t firstInterval = o.startSignal ? SendSequencer::kRunStartIntervalMs
                                            : SendSequencer::kListenStartIntervalMs;
     engine.sequencer.KeyText(text, o.startSignal, firstInterval);
     engine.tone.ToneOff();
+    band.stop();
     if (engineOut)
         *engineOut = nullptr;
     return {origin, timers.nowMs() + kRenderTailMs};

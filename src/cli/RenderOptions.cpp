@@ -34,7 +34,137 @@ std::optional<int32_t> parseInt(const std::string& s)
     return v;
 }
 
+std::string rangeText(int lo, int hi)
+{
+    return "(" + std::to_string(lo) + ".." + std::to_string(hi) + ")";
+}
+
+// A band condition: "off", or "A" or "A:B" with both in their ranges (a
+// second range of {0, -1} takes no second value).
+std::optional<BandOptions::Condition> parseCondition(const std::string& option, const std::string& text, Range first,
+                                                     Range second, const char* form, std::string& error)
+{
+    BandOptions::Condition c;
+    if (text == "off")
+        return c;
+    c.on = true;
+    const size_t colon = text.find(':');
+    const bool takesSecond = second.min <= second.max;
+    auto bad = [&] {
+        error = option + " takes " + form + " or off, not \"" + text + "\"";
+        return std::nullopt;
+    };
+    if (colon != std::string::npos && !takesSecond)
+        return bad();
+    const std::optional<int32_t> a = parseInt(text.substr(0, colon));
+    if (!a)
+        return bad();
+    if (*a < first.min || *a > first.max) {
+        error = option + " " + text + " is out of range " + rangeText(first.min, first.max);
+        return std::nullopt;
+    }
+    c.value = *a;
+    if (colon != std::string::npos) {
+        const std::optional<int32_t> b = parseInt(text.substr(colon + 1));
+        if (!b)
+            return bad();
+        if (*b < second.min || *b > second.max) {
+            error = option + " " + text + ": " + text.substr(colon + 1) + " is out of range "
+                    + rangeText(second.min, second.max);
+            return std::nullopt;
+        }
+        c.second = *b;
+    }
+    return c;
+}
+
+// The command line's band options: true when `a` is one of them.
+bool parseBandOption(const std::string& a, const std::function<std::optional<std::string>()>& value, BandOptions& band,
+                     std::string& error)
+{
+    using B = BandConditions;
+    constexpr Range kNone{0, -1};
+    struct Spec {
+        const char* name;
+        std::optional<BandOptions::Condition> BandOptions::*field;
+        Range first;
+        Range second;
+        const char* form;
+    };
+    static const Spec specs[] = {
+        {"--noise", &BandOptions::noise, {B::kMinSnrDb, B::kMaxSnrDb}, kNone, "SNR_DB"},
+        {"--qsb", &BandOptions::qsb, {B::kMinFadeDepthDb, B::kMaxFadeDepthDb}, {B::kMinFadePeriodS, B::kMaxFadePeriodS},
+         "DEPTH_DB[:PERIOD_S]"},
+        {"--qrm", &BandOptions::qrm, {B::kMinQrmStations, B::kMaxQrmStations}, {B::kMinQrmLevelDb, B::kMaxQrmLevelDb},
+         "STATIONS[:LEVEL_DB]"},
+        {"--qrn", &BandOptions::qrn, {B::kMinQrnPerMinute, B::kMaxQrnPerMinute}, {B::kMinQrnLevelDb, B::kMaxQrnLevelDb},
+         "PER_MINUTE[:LEVEL_DB]"},
+        {"--flutter", &BandOptions::flutter, {B::kMinFlutterHz, B::kMaxFlutterHz}, kNone, "HZ"},
+    };
+    if (a == "--band") {
+        if (auto v = value()) {
+            if (std::optional<BandPreset> p = bandPresetFromName(*v))
+                band.preset = *p;
+            else
+                error = "--band takes clean, quiet, busy or contest, not \"" + *v + "\"";
+        }
+        return true;
+    }
+    if (a == "--bandwidth") {
+        if (auto v = value()) {
+            const std::optional<int32_t> n = parseInt(*v);
+            if (!n)
+                error = "--bandwidth takes a whole number, not \"" + *v + "\"";
+            else if (*n < B::kMinBandwidthHz || *n > B::kMaxBandwidthHz)
+                error = "--bandwidth " + *v + " is out of range " + rangeText(B::kMinBandwidthHz, B::kMaxBandwidthHz);
+            else
+                band.bandwidthHz = *n;
+        }
+        return true;
+    }
+    for (const Spec& spec : specs) {
+        if (a != spec.name)
+            continue;
+        if (auto v = value())
+            band.*spec.field = parseCondition(a, *v, spec.first, spec.second, spec.form, error);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+BandConditions BandOptions::applyTo(BandConditions c) const
+{
+    if (preset)
+        c = bandPreset(*preset);
+    if (noise) {
+        c.noise = noise->on;
+        if (noise->on)
+            c.snrDb = noise->value;
+    }
+    if (bandwidthHz)
+        c.bandwidthHz = *bandwidthHz;
+    auto pair = [](const std::optional<Condition>& given, bool& on, int& first, int& second) {
+        if (!given)
+            return;
+        on = given->on;
+        if (!given->on)
+            return;
+        first = given->value;
+        if (given->second)
+            second = *given->second;
+    };
+    pair(qsb, c.fading, c.fadeDepthDb, c.fadePeriodS);
+    pair(qrm, c.qrm, c.qrmStations, c.qrmLevelDb);
+    pair(qrn, c.qrn, c.qrnPerMinute, c.qrnLevelDb);
+    if (flutter) {
+        c.flutter = flutter->on;
+        if (flutter->on)
+            c.flutterHz = flutter->value;
+    }
+    return c.clamped();
+}
 
 ParsedRender ParseRenderOptions(const std::vector<std::string>& args)
 {
@@ -72,7 +202,20 @@ ParsedRender ParseRenderOptions(const std::vector<std::string>& args)
             }
             return args[++i];
         };
-        if (a == "--help" || a == "-h") {
+        std::string bandError;
+        if (parseBandOption(a, value, o.band, bandError)) {
+            if (!bandError.empty())
+                fail(bandError);
+        } else if (a == "--seed") {
+            if (auto v = value()) {
+                uint64_t seed = 0;
+                auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seed);
+                if (v->empty() || ec != std::errc() || end != v->data() + v->size() || seed == 0)
+                    fail("--seed takes a whole number from 1 on, not \"" + *v + "\"");
+                else
+                    o.seed = seed;
+            }
+        } else if (a == "--help" || a == "-h") {
             result.help = true;
         } else if (a == "--fm") {
             o.sound.blaster = true;
@@ -182,6 +325,34 @@ Sound:
   --volume N           FM volume 0..15, 15 loudest (default 15)
   --fm-core woody|nuked  the emulator of the FM chip: Woody's (default, fast)
                        or Nuked's (cycle-exact, about thirty times dearer)
+
+Band conditions (all off by default: the clean tone in silence):
+  --band clean|quiet|busy|contest
+                       a preset: clean; a quiet band (a little noise, slow
+                       shallow fading); a busy band (more noise, fading, one
+                       other station, some static); a contest (heavy noise,
+                       deep fading, three other stations, static). The single
+                       conditions below change it
+  --noise SNR_DB|off   band noise through the receiver's filter, centred on
+                       the tone; SNR_DB -10..30 is the wanted tone's power
+                       over the noise's in the filter's bandwidth
+  --bandwidth HZ       the receiver's filter, 250..3000 Hz (default 500)
+  --qsb DEPTH_DB[:PERIOD_S]|off
+                       slow fading of the wanted signal, 1..30 dB deep, with
+                       a typical period of 1..60 s (default 8)
+  --qrm STATIONS[:LEVEL_DB]|off
+                       1..3 other stations keying calls and exchanges 50 to
+                       600 Hz beside the tone, -30..6 dB against the wanted
+                       signal (default -6)
+  --qrn PER_MINUTE[:LEVEL_DB]|off
+                       static crashes, 1..300 a minute, their peak -30..10 dB
+                       against the wanted signal (default 0)
+  --flutter HZ|off     fast fading of polar paths at 2..30 Hz
+  --seed N             the band's random draws (default 1); the same seed
+                       and conditions give the same bytes
+  With --settings the file's [Bandbedingungen] apply, and these options
+  change them. The band is heard from the start of the keying to its end; a
+  soft limiter above 90 % of full scale keeps loud noise from clipping.
 
   --out FILE           the sound file to write; its extension chooses the
                        format: .wav (also a name without one, such as a

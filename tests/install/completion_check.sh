@@ -38,6 +38,9 @@ expect "callsigns file groups letters random-text text" render --mode ""
 expect "random-text" render --mode r
 expect "1 2 mixed separate" render --set ""
 expect "off on" render --farnsworth ""
+expect "busy clean contest quiet" render --band ""
+expect "--band --bandwidth" render --ban
+expect "off" render --qsb ""
 expect "nuked woody" render --fm-core ""
 expect "" render --bpm ""
 expect "--copy --help --sent --umlauts" score --

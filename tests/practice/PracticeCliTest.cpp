@@ -8,6 +8,7 @@
 #include "support/KeyedText.h"
 
 #include "engine/MorseTable.h"
+#include "platform/audio/SpeakerVoice.h"
 #include "platform/audio/WavFile.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -131,6 +133,14 @@ TEST(PracticeCli, BadInputSaysSoInOneLineAndLeavesNoFile)
         {"--mode", "groups", "--text", "abc"},
         {"--mode", "groups", "--lesson", "3", "--set1", "abc"},
         {"--mode", "groups", "--settings", dir.filePath("none.ini")},
+        {"--mode", "groups", "--band", "crowded"},
+        {"--mode", "groups", "--noise", "31"},
+        {"--mode", "groups", "--noise", "loud"},
+        {"--mode", "groups", "--bandwidth", "200"},
+        {"--mode", "groups", "--qsb", "12:0"},
+        {"--mode", "groups", "--qrm", "4"},
+        {"--mode", "groups", "--qrn", "20:-40"},
+        {"--mode", "groups", "--flutter", "10:2"},
     };
     for (const QStringList& args : bad) {
         SCOPED_TRACE(args.join(' ').toStdString());
@@ -298,6 +308,51 @@ TEST(PracticeCli, TextAndFileModesSendTheirText)
 
     ASSERT_EQ(runCli({"--mode", "file", "--file", text, "--out", wav, "--log", log}).exitCode, 0);
     EXPECT_EQ(readAll(log).toStdString(), "Der Hund, der Hund. kam \xFC" "ber \r\n\r\n");
+}
+
+// The band of a settings file is heard; options change it; and a run in
+// noise 10 dB under the tone still reads as its log.
+TEST(PracticeCli, BandConditionsComeFromTheSettingsAndTheOptions)
+{
+    QTemporaryDir dir;
+    const QByteArray common("[Allgemein]\r\nBpM=100\r\n[Betriebsart]\r\nGruppenzahl=6\r\n");
+    const QString clean = dir.filePath("clean.ini"), band = dir.filePath("band.ini");
+    writeAll(clean, common);
+    writeAll(band, common + "[Bandbedingungen]\r\nRauschen=1\r\nRauschabstand=3\r\nBandbreite=800\r\n"
+                            "QRN=1\r\nQRNRate=60\r\n");
+    auto render = [&](const QString& ini, QStringList more, const char* name) {
+        const QString wav = dir.filePath(QString::fromLatin1(name));
+        const CliResult r = runCli(QStringList{"--settings", ini, "--seed", "21", "--out", wav} + more);
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        return readAll(wav).toStdString();
+    };
+    const std::string heardClean = render(clean, {}, "a.wav");
+    const std::string heardBand = render(band, {}, "b.wav");
+    EXPECT_NE(heardBand, heardClean);
+    EXPECT_EQ(render(clean, {"--noise", "3", "--bandwidth", "800", "--qrn", "60"}, "c.wav"), heardBand);
+    EXPECT_EQ(render(band, {"--noise", "off", "--qrn", "off"}, "d.wav"), heardClean);
+    EXPECT_EQ(render(band, {"--band", "clean"}, "e.wav"), heardClean);
+    EXPECT_NE(render(band, {"--noise", "4"}, "f.wav"), heardBand);
+
+    // +10 dB in 500 Hz: a detector at the tone (a 5 ms window) and a
+    // threshold at half the tone's level read the run's text.
+    const QString wav = dir.filePath("noisy.wav"), log = dir.filePath("noisy.log");
+    const CliResult r = runCli({"--mode", "groups", "--seconds", "20", "--seed", "1234", "--bpm", "100", "--noise",
+                                "10", "--bandwidth", "500", "--out", wav, "--log", log});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    const auto sound = ReadWavFile(wav.toStdString());
+    ASSERT_TRUE(sound);
+    const double toneHz = 1193180.0 / 1791.0;   // 666 Hz on the speaker's divisor
+    const std::vector<float> envelope = audiotest::toneEnvelope(sound->samples, toneHz, 240);
+    const float toneLevel = float(SpeakerVoice::kLevel * 4.0 / M_PI);
+    std::vector<SpeakerEdge> edges;
+    for (const audiotest::Mark& m : audiotest::findMarks(envelope, toneLevel / 2, 3 * 48)) {
+        // The detector's window delays both edges alike by half its length.
+        edges.push_back({TimeMs(std::lround((m.startFrame - 120) / 48.0)), true});
+        edges.push_back({TimeMs(std::lround((m.endFrame - 120) / 48.0)), false});
+    }
+    MorseTables tables;
+    EXPECT_EQ(DecodeKeyedText(edges, 60, tables).text, keyedFor(readAll(log).toStdString()));
 }
 
 #endif
