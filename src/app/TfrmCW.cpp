@@ -182,6 +182,8 @@ void TfrmCW::applyTexts(const TextLoader& load)
     applyAccessibleNames(load);
     if (keyInputs_)
         ShowKeyInputState();
+    if (btnBand)
+        ShowBandState();
 }
 
 std::vector<TSpinSliderEdit*> TfrmCW::spinEdits() const

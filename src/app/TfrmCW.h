@@ -60,6 +60,7 @@ class CopyPanel;
 class Announcer;
 class RunRecorder;
 class TBevel;
+class TfrmBand;
 class TfrmDlg;
 class TfrmFist;
 class TKeyPicture;
@@ -470,6 +471,23 @@ public:
     CopyPanel* pnlCopy = nullptr;
     QPushButton* btnCopy = nullptr;
 
+    // ---- band conditions (TfrmCWBand.cpp) ---------------------------------------
+    /// The noise, fading, other stations and static the next practice run
+    /// is heard through; kept in the settings file's section "Bandbedingungen".
+    const BandConditions& bandConditions() const { return bandConditions_; }
+    /// Takes `conditions` for the runs from the next Start on; the band
+    /// button shows which ready-made choice they are.
+    void applyBandConditions(const BandConditions& conditions);
+    /// Opens the band dialog with the present conditions; its OK takes the
+    /// dialog's, Cancel keeps them.
+    void btnBandClick();
+    /// The band dialog, created on first use.
+    TfrmBand* bandDialog();
+    /// The band button's caption and spoken name in the current language.
+    void ShowBandState();
+    QLabel* lblBand = nullptr;
+    QPushButton* btnBand = nullptr;
+
     // ---- the window's controls ---------------------------------------------
     TPanel* pnlGesamt = nullptr;
     TPanel* pnlBedienContainer = nullptr;
@@ -811,6 +829,10 @@ private:
     void applyAccessibleNames(const TextLoader& load);
     TfrmDlg* frmDlg_ = nullptr;
     TfrmFist* fistView_ = nullptr;
+    /// The band label and button in the rhythm box's free row.
+    void createBandControls(QWidget* group);
+    BandConditions bandConditions_;
+    TfrmBand* bandDialog_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
     std::vector<TaggedControl> tagged_;
     bool inFormResize_ = false;

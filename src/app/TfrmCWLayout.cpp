@@ -460,6 +460,7 @@ void TfrmCW::createPageMain(QWidget* page)
         ckbLerngerecht = makeCheck(g, "ckbLerngerecht", 27, 181, 1650);
         ckbLerngerecht->setChecked(true);
         btnResetRhythm = makeButton(g, "btnResetRhythm", 143, 176, 65, 26, 1660);
+        createBandControls(g);
     }
 }
 

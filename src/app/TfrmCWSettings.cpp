@@ -305,11 +305,14 @@ void TfrmCWSettings::readAddedSections(const IniFile& ini)
     w_.readCopySettings(ini);
     w_.readKeyInputSection(ini);
     w_.applyRendererSettings(readRendererSettings(ini));
+    w_.applyBandConditions(readBandConditions(ini));
 }
 
 void TfrmCWSettings::writeAddedSections(IniFile& ini) const
 {
     w_.writeCopySettings(ini);
     writeRendererSettings(ini, w_.rendererSettings());
+    // What the band does to the sound, beside how the sound is made.
+    writeBandConditions(ini, w_.bandConditions());
     w_.writeKeyInputSection(ini);
 }

@@ -65,6 +65,13 @@ const std::set<uint16_t> kFistCaptionNumbers = {4350, 4351, 4352, 4353, 4354, 43
                                                 4360, 4361, 4362, 4363, 4364, 4365, 4366, 4367, 4368, 4369,
                                                 4370, 4380, 4381, 4382, 4383, 4384, 4390, 4391};
 const std::set<uint16_t> kFistHintNumbers = {4350, 4390};
+// The band conditions: the main page's label and button (a hint, and a
+// caption by ready-made choice), the dialog's choice, switches and fields.
+const std::set<uint16_t> kBandCaptionNumbers = {1700, 1710, 1711, 1712, 1713, 1714, 1720, 1721, 1722, 1723, 1724,
+                                                1725, 1726, 1730, 1731, 1732, 1740, 1741, 1742, 1750, 1751, 1752,
+                                                1760, 1761, 1762, 1770, 1771, 1780};
+const std::set<uint16_t> kBandHintNumbers = {1701, 1721, 1730, 1731, 1732, 1740, 1741, 1742,
+                                             1750, 1751, 1752, 1760, 1761, 1762, 1770, 1771};
 // What a screen reader says for the controls and pictures without a caption,
 // and what the window announces.
 const std::set<uint16_t> kAccessibleCaptionNumbers = {6000, 6010, 6020, 6021, 6100, 6101, 6102, 6103, 6104, 6105, 6106};
@@ -107,11 +114,13 @@ TEST(TextCatalogue, HoldsEveryCaptionAndHintInBothLanguagesAndNothingElse)
     expect(kKeyInputCaptionNumbers, 0);
     expect(kFistCaptionNumbers, 0);
     expect(kAccessibleCaptionNumbers, 0);
+    expect(kBandCaptionNumbers, 0);
     expect(kHintNumbers, 20000);
     expect(kCopyHintNumbers, 20000);
     expect(kKeyInputHintNumbers, 20000);
     expect(kFistHintNumbers, 20000);
     expect(kAccessibleHintNumbers, 20000);
+    expect(kBandHintNumbers, 20000);
     const std::vector<uint16_t> numbers = texts.numbers();
     const std::set<uint16_t> present(numbers.begin(), numbers.end());
 

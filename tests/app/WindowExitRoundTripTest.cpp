@@ -1,12 +1,9 @@
 // The whole way of a setting: changed in the window by the user, saved by a
 // confirmed exit with its farewell, and found again by the next start.
 
-#include "app/TfrmCW.h"
+#include "WindowTestSupport.h"
+
 #include "app/TfrmCWSettings.h"
-#include "app/TfrmDlg.h"
-#include "controls/TSpinSliderEdit.h"
-#include "platform/VirtualTimerService.h"
-#include "support/RecordingBus.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,28 +22,7 @@ namespace {
 
 using F = SettingField;
 
-struct Program {
-    explicit Program(const QString& path)
-    {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        w = std::make_unique<TfrmCW>(timers, bus);
-        w->environmentEntries = {"HOME=/nowhere"};
-        w->FormCreate(path);
-        w->show();
-    }
-    ~Program() { w.reset(); }
-
-    /// Asks to close and answers "Ja"/"Yes" as soon as the dialog is up.
-    bool exitConfirmed()
-    {
-        QTimer::singleShot(0, [this] { w->frmDlg()->btnOK->click(); });
-        return w->close();
-    }
-
-    VirtualTimerService timers{0};
-    RecordingBus bus{&timers};
-    std::unique_ptr<TfrmCW> w;
-};
+using Program = StartedProgram;
 
 TEST(WindowExitRoundTrip, WhatTheUserChangedIsThereAgainAfterASavingExit)
 {

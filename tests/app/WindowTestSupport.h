@@ -3,6 +3,7 @@
 // tone output writes, for the window tests.
 
 #include "app/TfrmCW.h"
+#include "app/TfrmDlg.h"
 #include "controls/TSpinSliderEdit.h"
 #include "platform/VirtualTimerService.h"
 #include "support/RecordingBus.h"
@@ -10,10 +11,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyleFactory>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -58,4 +61,29 @@ protected:
     VirtualTimerService timers;
     WindowBus bus{timers};
     std::unique_ptr<TfrmCW> window;
+};
+
+/// The program as it starts: the window created and read from the settings
+/// file at `path`, then shown; on its own virtual clock and port bus.
+struct StartedProgram {
+    explicit StartedProgram(const QString& path)
+    {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        w = std::make_unique<TfrmCW>(timers, bus);
+        w->environmentEntries = {"HOME=/nowhere"};
+        w->FormCreate(path);
+        w->show();
+    }
+    ~StartedProgram() { w.reset(); }
+
+    /// Asks to close and answers "Ja"/"Yes" as soon as the dialog is up.
+    bool exitConfirmed()
+    {
+        QTimer::singleShot(0, [this] { w->frmDlg()->btnOK->click(); });
+        return w->close();
+    }
+
+    VirtualTimerService timers{0};
+    RecordingBus bus{&timers};
+    std::unique_ptr<TfrmCW> w;
 };
