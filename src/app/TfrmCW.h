@@ -279,9 +279,6 @@ public:
 
     /// The seed of the next run's random generator; 0 seeds it from the clock.
     uint64_t nextRunSeed = 0;
-    /// The band conditions the next practice runs are heard through (all off:
-    /// the clean tone). Start hands them to the run with its seed and tone.
-    BandConditions bandConditions;
     /// Draws of the set selection (seeded with each run).
     RunRandom setRandom;
     CharacterPools pools;

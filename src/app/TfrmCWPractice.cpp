@@ -413,7 +413,7 @@ void TfrmCW::btnStartClick()
     PracticeRun run(engine_, book, controls, pools, setSelection, random);
     run.weighting = &copySession().weighting();
     // The band is heard from Start to the run's end, in the recording too.
-    RunBand band(bus_, engine_.tone, bandConditions, seed, spnTon->Value());
+    RunBand band(bus_, engine_.tone, bandConditions_, seed, spnTon->Value());
     copyRunStarts();
     announceRunStart();
     const size_t startWord = scrWort->value() > 0 ? size_t(scrWort->value() - 1) : 0;

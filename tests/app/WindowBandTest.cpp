@@ -6,6 +6,11 @@
 #include "WindowTestSupport.h"
 
 #include "app/TfrmBand.h"
+#include "platform/audio/BandSetup.h"
+#include "platform/audio/EmulatedPc.h"
+#include "platform/audio/OfflineSoundSink.h"
+#include "practice/RunBand.h"
+#include "practice/RunRecorder.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -233,6 +238,89 @@ TEST_F(BandWindowTest, TheButtonIsReachedFromTheWordSpaceAndLeadsOnDownTheColumn
     EXPECT_GT(w.btnBand->geometry().top(), w.spnWA->geometry().bottom());
     EXPECT_LT(w.btnBand->geometry().bottom(), w.btnResetRhythm->geometry().top());
     EXPECT_LT(w.lblBand->geometry().right(), w.btnBand->geometry().left());
+}
+
+// ---- the run ------------------------------------------------------------------------
+
+/// The window on the emulated PC, each run recorded as the program records it.
+class BandRunTest : public ::testing::Test {
+protected:
+    BandRunTest()
+    {
+        window.runRecorder = &recorder;
+        oneSecondOfE(window);
+        window.rbtEnglisch->setChecked(true);
+        window.show();
+    }
+
+    /// What the last run's recording switched the band to: its setup and
+    /// how often it switched it on and off; nothing when it never did.
+    struct BandHeard {
+        std::optional<BandSetup> setup;
+        int on = 0, off = 0;
+    };
+    BandHeard runOnce(uint64_t seed)
+    {
+        window.nextRunSeed = seed;
+        QTest::mouseClick(window.btnStart, Qt::LeftButton);
+        BandHeard heard;
+        EXPECT_TRUE(recorder.lastRun());
+        if (!recorder.lastRun())
+            return heard;
+        std::vector<uint8_t> bytes;
+        for (const ChipWrite& w : recorder.lastRun()->writes) {
+            if (w.port == ChipPort::RenderBandSetup)
+                bytes.push_back(w.value);
+            else if (w.port == ChipPort::RenderBand)
+                ++(w.value ? heard.on : heard.off);
+        }
+        if (bytes.size() == kBandSetupBytes) {
+            BandSetupBytes b{};
+            std::copy(bytes.begin(), bytes.end(), b.begin());
+            heard.setup = decodeBandSetup(b);
+        }
+        return heard;
+    }
+
+    struct FusionStyle {
+        FusionStyle() { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
+    } style;   // before the window is made
+    VirtualTimerService timers;
+    OfflineSoundSink heard{timers.nowMs()};
+    RunRecorder recorder{heard};
+    EmulatedPc pc{timers, recorder, EmulatedPc::kDefaultCardBase};
+    TfrmCW window{timers, pc};
+};
+
+TEST_F(BandRunTest, StartHandsTheRunTheConditionsOfTheDialogWithTheRunsSeedAndTone)
+{
+    // Chosen in the dialog, taken with OK.
+    QTest::mouseClick(window.btnBand, Qt::LeftButton);
+    auto* d = window.findChild<TfrmBand*>();
+    ASSERT_NE(d, nullptr);
+    d->setConditions(bandPreset(BandPreset::BusyBand));
+    d->spnSnr->setValue(3);
+    d->accept();
+    window.spnTon->setValue(700);
+
+    BandConditions busy = bandPreset(BandPreset::BusyBand);
+    busy.snrDb = 3;
+    const BandHeard first = runOnce(42);
+    ASSERT_TRUE(first.setup);
+    EXPECT_EQ(first.setup->conditions, busy);
+    EXPECT_EQ(first.setup->seed, BandSeed(42));
+    EXPECT_EQ(first.setup->toneHz, 700);
+    EXPECT_EQ(first.on, 1);
+    EXPECT_EQ(first.off, 1) << "the band did not end with the run";
+
+    // A change while no run is on is heard from the next Start; the clean
+    // tone sends no band at all.
+    window.applyBandConditions(bandPreset(BandPreset::Contest));
+    EXPECT_EQ(runOnce(43).setup->conditions, bandPreset(BandPreset::Contest));
+    window.applyBandConditions(bandPreset(BandPreset::Clean));
+    const BandHeard clean = runOnce(44);
+    EXPECT_FALSE(clean.setup);
+    EXPECT_EQ(clean.on + clean.off, 0);
 }
 
 // ---- the settings file ------------------------------------------------------------------
