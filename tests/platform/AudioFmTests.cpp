@@ -142,6 +142,36 @@ TEST_P(FmVoiceOnEachCore, AfterALongSilenceTheRestingChipWakesOnTheFrame)
     }
 }
 
+TEST_P(FmVoiceOnEachCore, RenderingInSmallOrLargeBlocksGivesTheSameStream)
+{
+    // Dots and dashes with the settings' envelope (attack and release 4), as a
+    // run keys them: each release tail fades out, the chip rests and, in the
+    // longer gaps, its resampler sleeps and wakes for the next tone. How far
+    // the chip runs at a time follows the blocks asked for; where it rests,
+    // sleeps and wakes must not.
+    const FmCore core = GetParam();
+    auto render = [core](int block) {
+        FmRig rig({0xFF, 0xB0, 0x0B, 0x00}, core);
+        TimeMs at = 20;
+        for (auto [length, gap] : {std::pair<TimeMs, TimeMs>{60, 60}, {180, 60}, {60, 180}, {180, 420},
+                                   {60, 13}, {60, 2000}, {180, 60}}) {
+            rig.clock.now = at;
+            fmKeyOn(rig.pc, kBase);
+            rig.clock.now = at + length;
+            fmKeyOff(rig.pc, kBase);
+            at += length + gap;
+        }
+        std::vector<float> all;
+        while (all.size() < size_t(at) * kFramesPerMs)
+            rig.sink.render(Frames(block), all);
+        all.resize(size_t(at) * kFramesPerMs);
+        return all;
+    };
+    const std::vector<float> reference = render(1024);
+    for (int block : {1, 7, 61, 128, 1000})
+        EXPECT_EQ(render(block), reference) << "block " << block;
+}
+
 TEST_P(FmVoiceOnEachCore, TimbreOneIsAPureSineAndTheOthersAddEverMoreHarmonics)
 {
     double previous = 0.0;

@@ -14,6 +14,16 @@
 #include <unistd.h>
 #include <vector>
 
+// Compiled without trapping floating-point math (src/platform/CMakeLists.txt):
+// no floating-point exception is ever enabled here, and only then may the
+// compiler turn the compares of pcm16Sample() into vector selects, which
+// makes the conversion of a block several times faster. The results are the same.
+void toPcm16(const float* samples, size_t count, int16_t* pcm)
+{
+    for (size_t i = 0; i < count; ++i)
+        pcm[i] = pcm16Sample(samples[i]);
+}
+
 namespace {
 
 // The extension of the file name in `path` without its dot, in lower case;

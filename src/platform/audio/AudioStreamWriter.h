@@ -8,6 +8,7 @@
 
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <functional>
@@ -42,11 +43,16 @@ const char* audioFileFormatName(AudioFileFormat format);
 inline int16_t pcm16Sample(float sample)
 {
     float y = sample * 32767.0f;
-    y = y > 32767.0f ? 32767.0f : (y < -32767.0f ? -32767.0f : (y == y ? y : 0.0f));
+    y = y == y ? y : 0.0f;   // NaN: silence
+    y = std::min(std::max(y, -32767.0f), 32767.0f);
     constexpr float kRound = 12582912.0f;   // 1.5 × 2^23
     const float shifted = y + kRound;       // IEEE arithmetic: never folded away
     return int16_t(int32_t(shifted - kRound));
 }
+
+/// `count` samples as 16-bit PCM, each as pcm16Sample() gives it, several
+/// at a time.
+void toPcm16(const float* samples, size_t count, int16_t* pcm);
 
 class AudioStreamWriter {
 public:

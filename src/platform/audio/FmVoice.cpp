@@ -9,17 +9,27 @@
 
 namespace {
 
-constexpr int kChunk = 64;            // chip samples per resampler call
-constexpr size_t kReadyCapacity = 8192;   // a power of two
-constexpr size_t kReadyMask = kReadyCapacity - 1;
+// The chip's chunk: while no channel is keyed the chip may fall silent, and
+// it is checked for that (to rest, and its resampler to sleep) only every
+// kChunk samples counted from the last write or wake. Keyed, it can do
+// neither, and runs in steps of up to kMaxChunk samples, as far as the block
+// being rendered needs.
+constexpr int kChunk = 64;
+constexpr int kMaxChunk = 2048;
+constexpr size_t kReadyCapacity = 8192;
+
+// 49716 : 48000 = 4143 : 4000: the chip samples and output frames of one
+// whole period of the two rates.
+constexpr int64_t kChipPeriod = 4143;
+constexpr int64_t kOutPeriod = 4000;
 
 // The resampler grows its internal buffers during its first few thousand
 // samples. It is run that far on silence at construction, so that the audio
-// thread never waits for the allocator. 8286 chip samples last exactly as long
-// as 8000 output frames (49716 : 48000 = 4143 : 4000), so dropping the first
-// 8000 frames it yields keeps output frame k at chip time k / 48000 s.
-constexpr int kWarmUpChipSamples = 2 * 4143;
-constexpr size_t kWarmUpFrames = 2 * 4000;
+// thread never waits for the allocator. Two periods' worth of chip samples
+// last exactly as long as 8000 output frames, so dropping the first 8000
+// frames it yields keeps output frame k at chip time k / 48000 s.
+constexpr int kWarmUpChipSamples = int(2 * kChipPeriod);
+constexpr size_t kWarmUpFrames = size_t(2 * kOutPeriod);
 
 // The first chip sample at or after output frame `frame`.
 int64_t chipSampleOf(Frames frame)
@@ -38,13 +48,13 @@ int64_t frameOfChipSample(int64_t sample)
 
 FmVoice::FmVoice(size_t queueCapacity, FmCore core)
     : queue_(queueCapacity), chips_{makeFmChip(FmCore::Woody), makeFmChip(FmCore::Nuked)},
-      chip_(chips_[size_t(core)].get()), core_(core), chipOut_(kChunk), chipBuf_(kChunk),
-      resampled_(kChunk * 2 + 512), ready_(kReadyCapacity)
+      chip_(chips_[size_t(core)].get()), core_(core), chipOut_(kMaxChunk), chipBuf_(kMaxChunk),
+      ready_(kReadyCapacity)
 {
     // Latency matters more here than the last bit of stop band. The quick
     // (cubic) recipe works sample by sample, so the chip runs at most one
-    // chunk ahead of the output and the sidetone sounds as early on the FM
-    // chip as on the speaker; soxr's filtered recipes hand out blocks of a
+    // chunk beyond what the output needs and the sidetone sounds as early on
+    // the FM chip as on the speaker; soxr's filtered recipes hand out blocks of a
     // hundred frames and more, which keeps the chip up to 3 ms ahead. The
     // tone's few harmonics lie far below the rates, where the cubic's images
     // stay near the chips' own spurs (bench_fm_cores shows both).
@@ -58,10 +68,8 @@ FmVoice::FmVoice(size_t queueCapacity, FmCore core)
     if (error || !resampler_)
         throw std::runtime_error(std::string("FM resampler: ") + (error ? error : "not created"));
 
-    std::fill(chipBuf_.begin(), chipBuf_.end(), 0.0f);
     discardFrames_ = kWarmUpFrames;
-    for (int fed = 0; fed < kWarmUpChipSamples; fed += kChunk)
-        resample(std::min(kChunk, kWarmUpChipSamples - fed));
+    resampleSilence(kWarmUpChipSamples);
 }
 
 FmVoice::~FmVoice()
@@ -111,7 +119,7 @@ Frames FmVoice::firstExactFrame(Frames cursor) const
 {
     int64_t chipAt = chipPos_;
     if (asleep_)
-        chipAt = sleepChipPos_ + sleptFrames_ * 4143 / 4000;   // where wake() will put it
+        chipAt = sleepChipPos_ + sleptFrames_ * kChipPeriod / kOutPeriod;   // where wake() will put it
     // The first frame whose chip sample (chipSampleOf) is not behind the chip.
     int64_t frame = (chipAt * kOutputRateHz + kChipRateHz - 1) / kChipRateHz;
     while (chipSampleOf(Frames(frame)) < chipAt)
@@ -151,66 +159,94 @@ void FmVoice::applyDue(WriteTimingStats& stats)
     }
 }
 
+int FmVoice::chunkFor(int missingFrames) const
+{
+    // As many chip samples as the missing frames take, at least one chunk.
+    int64_t n = std::max<int64_t>(kChunk, (int64_t(missingFrames) * kChipPeriod + kOutPeriod - 1) / kOutPeriod);
+    if (!keyed()) {
+        // Whole chunks, and none beyond the first boundary at which the chip
+        // could have been silent long enough to rest.
+        const int64_t toRest = std::max<int64_t>(1, (kRestAfterSamples - silentRun_ + kChunk - 1) / kChunk);
+        n = std::min((n + kChunk - 1) / kChunk, toRest) * kChunk;
+    }
+    n = std::min<int64_t>(n, kMaxChunk);
+    // A write is applied at its own chip sample.
+    if (!queue_.empty()) {
+        const int64_t until = chipSampleOf(queue_.front().applyAt) - chipPos_;
+        if (until > 0 && until < n)
+            n = until;
+    }
+    return int(n);
+}
+
 void FmVoice::generateChunk(int chipSamples)
 {
+    const size_t n = size_t(chipSamples);
     if (resting()) {
         // Silence costs nothing on the chip. The resampler still gets its
         // zeros, so that output frame k stays at chip time k / 48000 s for
         // whenever the chip wakes.
-        std::fill(chipBuf_.begin(), chipBuf_.begin() + chipSamples, 0.0f);
+        std::fill_n(chipBuf_.begin(), n, 0.0f);
         silentRun_ += chipSamples;
     } else {
         chip_->generate(chipOut_.data(), chipSamples);
-        for (int i = 0; i < chipSamples; ++i) {
-            const int16_t sample = chipOut_[size_t(i)];
-            chipBuf_[size_t(i)] = float(sample) * kGain;
-            // A silent chip may still toggle between 0 and -1 (Nuked's
-            // negative half is the one's complement of the level): below -78 dBFS.
-            if (std::abs(sample) <= 1)
-                ++silentRun_;
-            else
-                silentRun_ = 0;
-        }
+        const int16_t* chip = chipOut_.data();
+        float* buf = chipBuf_.data();
+        for (size_t i = 0; i < n; ++i)
+            buf[i] = float(chip[i]) * kGain;
+        // The run of silent samples at the end. A silent chip may still
+        // toggle between 0 and -1 (Nuked's negative half is the one's
+        // complement of the level): below -78 dBFS.
+        size_t quiet = 0;
+        while (quiet < n && std::abs(chip[n - 1 - quiet]) <= 1)
+            ++quiet;
+        silentRun_ = quiet == n ? silentRun_ + chipSamples : int64_t(quiet);
         generated_ += chipSamples;
     }
     chipPos_ += chipSamples;
-    resample(chipSamples);
+    resample(chipBuf_.data(), n);
 }
 
-void FmVoice::resample(int chipSamples)
+void FmVoice::resample(const float* in, size_t offered)
 {
-    size_t offered = size_t(chipSamples);
-    const float* in = chipBuf_.data();
     while (offered > 0) {
-        size_t used = 0, made = 0;
-        soxr_process(resampler_, in, offered, &used, resampled_.data(), resampled_.size(), &made);
-        size_t skipped = std::min(made, discardFrames_);
-        discardFrames_ -= skipped;
-        for (size_t i = skipped; i < made && readyCount_ < kReadyCapacity; ++i) {
-            ready_[(readyHead_ + readyCount_) & kReadyMask] = resampled_[i];
-            ++readyCount_;
+        // The chip runs only once the frames made before are handed out, so
+        // the resampler writes from the start of the buffer.
+        if (readyCount_ == 0)
+            readyHead_ = 0;
+        float* made = ready_.data() + readyHead_ + readyCount_;
+        const size_t space = ready_.size() - readyHead_ - readyCount_;
+        size_t used = 0, count = 0;
+        soxr_process(resampler_, in, offered, &used, made, space, &count);
+        const size_t skipped = std::min(count, discardFrames_);
+        if (skipped > 0) {
+            discardFrames_ -= skipped;
+            std::copy(made + skipped, made + count, made);
         }
+        readyCount_ += count - skipped;
         in += used;
         offered -= used;
-        if (used == 0 && made == 0)
+        if (used == 0 && count == 0)
             break;
+    }
+}
+
+void FmVoice::resampleSilence(int64_t chipSamples)
+{
+    std::fill(chipBuf_.begin(), chipBuf_.end(), 0.0f);
+    while (chipSamples > 0) {
+        const int64_t n = std::min<int64_t>(chipSamples, kMaxChunk);
+        resample(chipBuf_.data(), size_t(n));
+        chipSamples -= n;
     }
 }
 
 void FmVoice::wake()
 {
-    constexpr int64_t kChipPeriod = 4143;   // 49716 : 48000 = 4143 : 4000
-    constexpr int64_t kOutPeriod = 4000;
     const int64_t skippedChip = sleptFrames_ * kChipPeriod / kOutPeriod;
     const int64_t periods = std::min(skippedChip / kChipPeriod, sleptFrames_ / kOutPeriod);
     discardFrames_ += size_t(sleptFrames_ - periods * kOutPeriod);
-    int64_t feed = skippedChip - periods * kChipPeriod;
-    std::fill(chipBuf_.begin(), chipBuf_.end(), 0.0f);
-    while (feed > 0) {
-        int n = int(std::min<int64_t>(feed, kChunk));
-        resample(n);
-        feed -= n;
-    }
+    resampleSilence(skippedChip - periods * kChipPeriod);
     chipPos_ = sleepChipPos_ + skippedChip;
     asleep_ = false;
 }
@@ -219,12 +255,12 @@ void FmVoice::render(float* out, int frames, WriteTimingStats& stats)
 {
     int done = 0;
     while (done < frames) {
-        // What is resampled already, in at most two contiguous runs of the ring.
-        while (readyCount_ > 0 && done < frames) {
-            const size_t run = std::min({readyCount_, size_t(frames - done), kReadyCapacity - readyHead_});
+        // What is resampled already.
+        if (readyCount_ > 0) {
+            const size_t run = std::min(readyCount_, size_t(frames - done));
             std::copy_n(ready_.data() + readyHead_, run, out + done);
             done += int(run);
-            readyHead_ = (readyHead_ + run) & kReadyMask;
+            readyHead_ += run;
             readyCount_ -= run;
             outPos_ += int64_t(run);
         }
@@ -251,13 +287,7 @@ void FmVoice::render(float* out, int frames, WriteTimingStats& stats)
             continue;
         }
         applyDue(stats);
-        int chunk = kChunk;
-        if (!queue_.empty()) {
-            int64_t until = chipSampleOf(queue_.front().applyAt) - chipPos_;
-            if (until > 0 && until < chunk)
-                chunk = int(until);
-        }
-        generateChunk(chunk);
+        generateChunk(chunkFor(frames - done));
     }
     applyDue(stats);
 }

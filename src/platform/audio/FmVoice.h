@@ -77,9 +77,13 @@ public:
 private:
     void applyDue(WriteTimingStats& stats);
     void noteKey(uint16_t reg, uint8_t value);
+    /// Chip samples to run next for `missingFrames` more frames.
+    int chunkFor(int missingFrames) const;
     void generateChunk(int chipSamples);
-    /// Resamples the first `chipSamples` samples of chipBuf_ into ready_.
-    void resample(int chipSamples);
+    /// Resamples `count` chip samples into ready_.
+    void resample(const float* in, size_t count);
+    /// Feeds the resampler `chipSamples` samples of silence.
+    void resampleSilence(int64_t chipSamples);
     void wake();
     void writeRegister(uint16_t reg, uint8_t value);
     void selectCore(FmCore core);
@@ -112,8 +116,7 @@ private:
     int64_t chipPos_ = 0;        // chip samples generated
     std::vector<int16_t> chipOut_;
     std::vector<float> chipBuf_;
-    std::vector<float> resampled_;
-    std::vector<float> ready_;   // resampled frames not yet handed out (a ring)
+    std::vector<float> ready_;   // resampled frames, from readyHead_ on not yet handed out
     size_t readyHead_ = 0;
     size_t readyCount_ = 0;
     size_t discardFrames_ = 0;   // frames of the warm-up still to drop

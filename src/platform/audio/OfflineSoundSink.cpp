@@ -24,8 +24,8 @@ void OfflineSoundSink::submit(const ChipWrite& write)
 void OfflineSoundSink::stream(Frames upTo)
 {
     while (renderer_.cursor() + Frames(kStreamBlock) <= upTo) {
-        block_.clear();
-        render(Frames(kStreamBlock), block_);
+        block_.resize(size_t(kStreamBlock));
+        renderInto(block_.data(), kStreamBlock);
         consumer_(block_.data(), block_.size());
     }
 }
@@ -44,15 +44,19 @@ void OfflineSoundSink::feed(int frames)
 
 void OfflineSoundSink::render(Frames frames, std::vector<float>& out)
 {
-    int64_t left = frames.count();
-    size_t at = out.size();
-    out.resize(at + size_t(std::max<int64_t>(left, 0)));
-    while (left > 0) {
-        int block = int(std::min<int64_t>(left, SpeakerVoice::kMaxBlock));
+    const size_t at = out.size();
+    out.resize(at + size_t(std::max<int64_t>(frames.count(), 0)));
+    renderInto(out.data() + at, frames.count());
+}
+
+void OfflineSoundSink::renderInto(float* out, int64_t frames)
+{
+    while (frames > 0) {
+        int block = int(std::min<int64_t>(frames, SpeakerVoice::kMaxBlock));
         feed(block);
-        renderer_.render(out.data() + at, block);
-        at += size_t(block);
-        left -= block;
+        renderer_.render(out, block);
+        out += block;
+        frames -= block;
     }
 }
 

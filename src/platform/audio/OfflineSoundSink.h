@@ -51,6 +51,8 @@ public:
 
 private:
     void feed(int frames);
+    /// Renders the next `frames` frames into `out`, overwriting it.
+    void renderInto(float* out, int64_t frames);
     void stream(Frames upTo);
 
     TimeMs originMs_;

@@ -99,8 +99,7 @@ std::optional<std::string> SndfileStreamWriter::write(const float* samples, size
         return "cannot write " + target_ + ": not open";
     // The samples the WAV holds, so that a FLAC decodes to the WAV's bytes.
     buffer_.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        buffer_[i] = pcm16Sample(samples[i]);
+    toPcm16(samples, count, buffer_.data());
     if (sf_write_short(sound_, buffer_.data(), sf_count_t(count)) != sf_count_t(count)) {
         const int e = errno;
         return failure(sf_strerror(sound_), SaveError::Step::WriteFile, e);

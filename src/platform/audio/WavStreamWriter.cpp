@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioFrames.h"
 
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -110,12 +111,13 @@ std::optional<std::string> WavStreamWriter::write(const float* samples, size_t c
         abandon();
         return "the sound would pass the 4 GB limit of a WAV file; nothing written";
     }
-    buffer_.resize(count * 2);
-    for (size_t i = 0; i < count; ++i) {
-        const int16_t v = pcm16Sample(samples[i]);
-        put16(buffer_.data() + 2 * i, uint16_t(v));
+    buffer_.resize(count);
+    toPcm16(samples, count, buffer_.data());
+    if constexpr (std::endian::native != std::endian::little) {
+        for (int16_t& v : buffer_)   // WAV samples are little-endian
+            v = int16_t(uint16_t((uint16_t(v) << 8) | (uint16_t(v) >> 8)));
     }
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+    if (std::fwrite(buffer_.data(), sizeof(int16_t), count, file_) != count)
         return failure(errno);
     bool first = dataBytes_ == 0 && count > 0;
     dataBytes_ += uint64_t(count) * 2;

@@ -64,5 +64,5 @@ private:
     bool finished_ = false;
     bool completed_ = false;      // sizes in, synced and closed; not yet renamed
     bool direct_ = false;         // writing straight into a target that is no regular file
-    std::vector<uint8_t> buffer_;
+    std::vector<int16_t> buffer_;
 };
