@@ -49,6 +49,9 @@ void RunRecorder::submit(const ChipWrite& write)
     case ChipPort::RenderBand:
         band_.record(write);
         break;
+    case ChipPort::RenderSoftEdges:
+        softEdges_ = write.value;
+        break;
     }
 }
 
@@ -56,9 +59,11 @@ std::vector<ChipWrite> RunRecorder::stateWrites(TimeMs atMs) const
 {
     std::vector<ChipWrite> out;
     auto put = [&](ChipPort port, uint8_t value) { out.push_back({atMs, port, value, false}); };
-    // The run is rendered again by the emulator it was heard with.
+    // The run is rendered again by the emulator and with the edges it was heard with.
     if (fmCore_)
         put(ChipPort::RenderFmCore, *fmCore_);
+    if (softEdges_)
+        put(ChipPort::RenderSoftEdges, *softEdges_);
     if (pitControl_) {
         put(ChipPort::PitControl, *pitControl_);
         for (uint8_t b : pitCountSinceControl_)

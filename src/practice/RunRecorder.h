@@ -68,6 +68,7 @@ private:
     std::optional<uint8_t> speakerGate_;
     std::optional<uint8_t> fmCore_;
     BandWriteState band_;
+    std::optional<uint8_t> softEdges_;
     struct OplBank {
         uint8_t address = 0;
         bool addressWritten = false;

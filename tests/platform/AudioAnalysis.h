@@ -6,7 +6,9 @@
 #include "platform/audio/ChipWrite.h"
 #include "platform/audio/EmulatedPc.h"
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstddef>
 #include <vector>
 
@@ -156,6 +158,50 @@ inline std::vector<float> toneEnvelope(const std::vector<float>& x, double hz, i
     return envelope;
 }
 
+/// Splatter of a keyed tone: the energy of `x` farther than `keepHz` from
+/// every harmonic of `toneHz`, relative to the energy near the harmonics, in
+/// dB. The default 250 Hz is what a 500 Hz CW filter tuned to the tone passes:
+/// the keying's own sidebands, and what a listener next door does not hear.
+/// The clicks of hard edges spread over the whole band; a soft edge keeps its
+/// energy next to the tone. `x` must start and end in silence (no window).
+inline double splatterDb(const std::vector<float>& x, double toneHz, double keepHz = 250.0)
+{
+    size_t n = 1;
+    while (n < x.size())
+        n <<= 1;
+    std::vector<std::complex<double>> a(n);
+    for (size_t i = 0; i < x.size(); ++i)
+        a[i] = x[i];
+    // Iterative radix-2 FFT.
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / double(len));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> wk = 1.0;
+            for (size_t k = 0; k < len / 2; ++k) {
+                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                wk *= w;
+            }
+        }
+    }
+    double near = 0.0, far = 0.0;
+    for (size_t k = 1; k < n / 2; ++k) {
+        const double hz = double(k) * kOutputRateHz / double(n);
+        const double harmonic = std::max(1.0, std::round(hz / toneHz)) * toneHz;
+        (std::fabs(hz - harmonic) <= keepHz ? near : far) += std::norm(a[k]);
+    }
+    return 10.0 * std::log10(far / near);
+}
+
 /// The FM registers of channel 0 as the tone output loads them: every
 /// register of both sets cleared, OPL2 mode, then the fixed voice set.
 struct FmVoiceSetup {
@@ -210,5 +256,30 @@ inline void speakerOff(EmulatedPc& pc)
 {
     pc.out(0x61, uint8_t(pc.in(0x61) & 0xFC));
 }
+
+/// Marks keyed by a dot length: '.' a dot, '-' a dash of three, each followed
+/// by a one-dot gap; ' ' adds two dots (a character gap), '/' four more (a
+/// word gap). Starts at `fromMs`; returns the time after the last gap.
+inline TimeMs keyPattern(EmulatedPc& pc, ManualClock& clock, const char* pattern, uint16_t divisor,
+                         TimeMs dotMs, TimeMs fromMs)
+{
+    TimeMs t = fromMs;
+    for (const char* e = pattern; *e; ++e) {
+        if (*e == ' ' || *e == '/') {
+            t += *e == ' ' ? 2 * dotMs : 4 * dotMs;
+            continue;
+        }
+        clock.now = t;
+        speakerOn(pc, divisor);
+        t += *e == '.' ? dotMs : 3 * dotMs;
+        clock.now = t;
+        speakerOff(pc);
+        t += dotMs;
+    }
+    return t;
+}
+
+/// "PARIS PARIS PARIS", the word speeds are measured by.
+inline constexpr const char* kParisThrice = ".--. .- .-. .. .../.--. .- .-. .. .../.--. .- .-. .. .../";
 
 } // namespace audiotest

@@ -22,11 +22,13 @@
 
 class AudioRenderer {
 public:
-    /// How far beyond a block the writes must already be scheduled.
     /// Band writes the renderer holds: a few setups ahead.
     static constexpr size_t kBandWriteCapacity = 256;
 
-    static constexpr Frames kLookahead{std::max(FmVoice::kLookaheadFrames, SpeakerVoice::kStepHalfWidth)};
+    /// How far beyond a block the writes must already be scheduled: the
+    /// speaker applies its writes up to half a ramp of soft edges early.
+    static constexpr Frames kLookahead{
+        std::max(FmVoice::kLookaheadFrames, SpeakerVoice::kStepHalfWidth + SpeakerVoice::kMaxSoftLead)};
 
     AudioRenderer();
 
@@ -41,20 +43,23 @@ public:
     Frames horizon(int frames) const { return cursor_ + Frames(frames) + kLookahead; }
 
     /// The earliest frame at which a write to `port` scheduled now is still
-    /// placed exactly: half a band-limited step ahead on the speaker, and on
-    /// the FM chip wherever the chip has got to (the resampler's delay ahead).
+    /// placed exactly: half a band-limited step ahead on the speaker (and
+    /// half a ramp more with soft edges, whose ramps start that early), and
+    /// on the FM chip wherever the chip has got to (the resampler's delay ahead).
     Frames earliest(ChipPort port) const
     {
         if (isBandPort(port))
             return cursor_;
-        return isSpeakerPort(port) ? cursor_ + Frames(SpeakerVoice::kStepHalfWidth) : fm_.firstExactFrame(cursor_);
+        return isSpeakerPort(port) ? cursor_ + Frames(SpeakerVoice::kStepHalfWidth) + speaker_.softLead()
+                                   : fm_.firstExactFrame(cursor_);
     }
 
     static bool isBandPort(ChipPort port) { return port == ChipPort::RenderBandSetup || port == ChipPort::RenderBand; }
 
     static bool isSpeakerPort(ChipPort port)
     {
-        return port == ChipPort::PitControl || port == ChipPort::PitCounter2 || port == ChipPort::SpeakerGate;
+        return port == ChipPort::PitControl || port == ChipPort::PitCounter2 || port == ChipPort::SpeakerGate
+            || port == ChipPort::RenderSoftEdges;
     }
 
     /// Renders the next `frames` frames into `out` (overwriting it).

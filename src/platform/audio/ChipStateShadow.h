@@ -37,6 +37,7 @@ public:
         case ChipPort::RenderFmCore: fmCore_ = w.value; break;
         case ChipPort::RenderBandSetup:
         case ChipPort::RenderBand: band_.record(w); break;
+        case ChipPort::RenderSoftEdges: softEdges_ = w.value; break;
         }
     }
 
@@ -46,6 +47,8 @@ public:
         auto send = [&](ChipPort port, uint8_t value) { sink.submit(ChipWrite{nowMs, port, value, true}); };
         if (fmCore_)
             send(ChipPort::RenderFmCore, *fmCore_);
+        if (softEdges_)
+            send(ChipPort::RenderSoftEdges, *softEdges_);
         for (int set = 0; set < 2; ++set)
             for (int reg = 0; reg < 256; ++reg)
                 if (written_[size_t(set)][size_t(reg)]) {
@@ -79,4 +82,5 @@ private:
     uint8_t gate_ = 0;
     std::optional<uint8_t> fmCore_;
     BandWriteState band_;
+    std::optional<uint8_t> softEdges_;
 };

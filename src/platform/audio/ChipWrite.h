@@ -26,6 +26,10 @@ enum class ChipPort : uint8_t {
     RenderBandSetup,
     /// The band stage after the chips: 1 on with the setup just sent, 0 off.
     RenderBand,
+    /// A setting of the renderer too: the length in milliseconds of the
+    /// ramp that softens each edge of the speaker sound's gate (0: hard
+    /// edges, as the speaker switches).
+    RenderSoftEdges,
 };
 
 

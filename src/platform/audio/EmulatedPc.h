@@ -68,6 +68,9 @@ public:
             send(ChipPort::RenderBand, 0);
         bandOn_ = false;
     }
+    /// How long the ramp of each speaker edge lasts from now on, in ms
+    /// (0: hard edges; a setting of the renderer, sent along with the writes).
+    void selectSoftEdges(uint8_t rampMs) { send(ChipPort::RenderSoftEdges, rampMs); }
 
     /// The base port named by the A field of a "BLASTER" value such as
     /// "A220 I5 D1 T4", read as the program reads it (BlasterVariable.h);

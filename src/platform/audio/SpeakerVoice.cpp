@@ -40,7 +40,7 @@ SpeakerVoice::SpeakerVoice(size_t queueCapacity)
 
 float SpeakerVoice::level() const
 {
-    if (!data_)
+    if (softLeadFrames_ > 0 ? !waveOn_ : !data_)
         return 0.0f;
     return out2High_ ? kLevel : -kLevel;
 }
@@ -84,8 +84,51 @@ void SpeakerVoice::startCounting(int64_t atU)
     nextToggleU_ = atU + int64_t(std::max<uint32_t>(1, (count_ + 1) / 2)) * kUnitsPerPitClock;
 }
 
-// Runs the square wave's own edges up to (not including) `untilU`.
+// The wave of a switch-on applied `aheadU` before its instant: counting as
+// if it had started at the instant, so that from there on it is the wave the
+// hard gate gives.
+void SpeakerVoice::startCountingInPhase(int64_t atU, int64_t aheadU)
+{
+    startCounting(atU);
+    if (!running_ || aheadU <= 0)
+        return;
+    const int64_t highU = int64_t(std::max<uint32_t>(1, (count_ + 1) / 2)) * kUnitsPerPitClock;
+    const int64_t lowU = int64_t(std::max<uint32_t>(1, count_ / 2)) * kUnitsPerPitClock;
+    const int64_t periodU = highU + lowU;
+    const int64_t intoPeriodU = (periodU - aheadU % periodU) % periodU;
+    if (intoPeriodU < highU) {
+        out2High_ = true;
+        nextToggleU_ = atU + (highU - intoPeriodU);
+    } else {
+        out2High_ = false;
+        nextToggleU_ = atU + (periodU - intoPeriodU);
+    }
+}
+
+// Runs the square wave's own edges up to (not including) `untilU`, and stops
+// a softly keyed wave when its last ramp has faded out.
 void SpeakerVoice::advanceTo(int64_t untilU)
+{
+    if (waveStopPending_ && waveStopU_ < untilU) {
+        toggleUntil(waveStopU_);
+        waveStopPending_ = false;
+        waveOn_ = false;
+        if (!gate_) {
+            running_ = false;
+            out2High_ = true;
+            if (pendingCount_ != 0) {
+                count_ = pendingCount_;   // written during the fade, for the next tone
+                pendingCount_ = 0;
+                countLoaded_ = true;
+            }
+        }
+        emitLevelChange(waveStopU_);
+    }
+    toggleUntil(untilU);
+    generatedToU_ = std::max(generatedToU_, untilU);
+}
+
+void SpeakerVoice::toggleUntil(int64_t untilU)
 {
     while (running_ && nextToggleU_ < untilU) {
         int64_t at = nextToggleU_;
@@ -98,7 +141,104 @@ void SpeakerVoice::advanceTo(int64_t untilU)
         nextToggleU_ = at + int64_t(std::max<uint32_t>(1, half)) * kUnitsPerPitClock;
         emitLevelChange(at);
     }
-    generatedToU_ = std::max(generatedToU_, untilU);
+}
+
+void SpeakerVoice::addRamp(int64_t startU, float sign)
+{
+    if (rampCount_ == kMaxRamps) {
+        // Edges closer than the ramp allows, by the dozen: the oldest ramp
+        // is taken as complete.
+        envelopeBase_ += ramps_[0].sign;
+        std::copy(ramps_ + 1, ramps_ + rampCount_, ramps_);
+        --rampCount_;
+    }
+    ramps_[rampCount_++] = Ramp{startU, sign};
+}
+
+// A change of the gate with soft edges: a ramp starts where it is applied
+// (half a ramp before the edge's instant, when it came in time), and the
+// wave runs on until the envelope has faded to nothing.
+void SpeakerVoice::applySoftGate(bool wasSounding, int64_t atU)
+{
+    const bool nowSounding = sounding();
+    if (nowSounding == wasSounding)
+        return;
+    if (nowSounding) {
+        waveStopPending_ = false;
+        if (!waveOn_) {
+            startCountingInPhase(atU, softLeadFrames_ * kUnitsPerFrame);
+            waveOn_ = true;
+        }
+        addRamp(atU, 1.0f);
+    } else {
+        addRamp(atU, -1.0f);
+        waveStopPending_ = true;
+        waveStopU_ = atU + rampU_;
+    }
+}
+
+void SpeakerVoice::applyGate(uint8_t value, int64_t atU)
+{
+    const bool wasSounding = sounding();
+    bool gate = (value & 1) != 0;
+    data_ = (value & 2) != 0;
+    if (softLeadFrames_ > 0) {
+        // The counter keeps running through a fade; a switch-on from
+        // silence starts it in phase (applySoftGate).
+        gate_ = gate;
+        applySoftGate(wasSounding, atU);
+        return;
+    }
+    if (gate && !gate_)
+        startCounting(atU);
+    else if (!gate) {
+        running_ = false;
+        out2High_ = true;
+    }
+    gate_ = gate;
+}
+
+void SpeakerVoice::selectSoftEdges(uint8_t rampMs, int64_t atU)
+{
+    int ms = rampMs == 0 ? 0 : std::clamp(int(rampMs), kMinSoftEdgeMs, kMaxSoftEdgeMs);
+    const int64_t lead = ms * kFramesPerMs / 2;
+    if (lead == softLeadFrames_)
+        return;
+    // What sounds now goes on at full level, what fades is cut: a change
+    // of the setting comes between runs, in silence.
+    rampCount_ = 0;
+    envelopeBase_ = sounding() ? 1.0 : 0.0;
+    waveStopPending_ = false;
+    waveOn_ = sounding() && lead > 0;
+    if (!gate_) {
+        running_ = false;
+        out2High_ = true;
+    }
+    softLeadFrames_ = lead;
+    rampU_ = 2 * lead * kUnitsPerFrame;
+    emitLevelChange(atU);
+}
+
+// Multiplies the wave by the soft edges' envelope at each frame's instant.
+void SpeakerVoice::applyEnvelope(float* out, int frames)
+{
+    if (rampCount_ == 0 && (softLeadFrames_ == 0 || envelopeBase_ == 1.0))
+        return;
+    const int64_t first = outCursor_ - frames;
+    for (int i = 0; i < frames; ++i) {
+        const int64_t atU = (first + i) * kUnitsPerFrame;
+        while (rampCount_ > 0 && atU >= ramps_[0].startU + rampU_) {
+            envelopeBase_ += ramps_[0].sign;
+            std::copy(ramps_ + 1, ramps_ + rampCount_, ramps_);
+            --rampCount_;
+        }
+        double envelope = envelopeBase_;
+        for (size_t r = 0; r < rampCount_ && ramps_[r].startU < atU; ++r) {
+            const double x = double(atU - ramps_[r].startU) / double(rampU_);
+            envelope += ramps_[r].sign * (0.5 - 0.5 * std::cos(M_PI * x));
+        }
+        out[i] = float(double(out[i]) * envelope);
+    }
 }
 
 void SpeakerVoice::apply(const ChipWrite& w, int64_t atU)
@@ -115,6 +255,8 @@ void SpeakerVoice::apply(const ChipWrite& w, int64_t atU)
         if (mode_ >= 6)
             mode_ -= 4;
         lowByteNext_ = true;
+        if (waveOn_)
+            break;   // a softly fading wave runs on; a new count comes at its next half-cycle
         countLoaded_ = false;
         pendingCount_ = 0;
         running_ = false;
@@ -147,18 +289,12 @@ void SpeakerVoice::apply(const ChipWrite& w, int64_t atU)
         }
         break;
     }
-    case ChipPort::SpeakerGate: {
-        bool gate = (w.value & 1) != 0;
-        data_ = (w.value & 2) != 0;
-        if (gate && !gate_)
-            startCounting(atU);
-        else if (!gate) {
-            running_ = false;
-            out2High_ = true;
-        }
-        gate_ = gate;
+    case ChipPort::SpeakerGate:
+        applyGate(w.value, atU);
         break;
-    }
+    case ChipPort::RenderSoftEdges:
+        selectSoftEdges(w.value, atU);
+        break;
     default:
         break;
     }
@@ -170,12 +306,15 @@ void SpeakerVoice::render(float* out, int frames, WriteTimingStats& stats)
     const int64_t endFrame = outCursor_ + frames;
     const int64_t horizonU = (endFrame + kHalf) * kUnitsPerFrame;
 
-    while (!queue_.empty() && queue_.front().applyAt.count() < endFrame + kHalf) {
+    // With soft edges a write is applied half a ramp ahead of its frame; the
+    // middle of its ramp is where it takes effect.
+    while (!queue_.empty() && queue_.front().applyAt.count() - softLeadFrames_ < endFrame + kHalf) {
         const ScheduledWrite& s = queue_.front();
-        int64_t atU = std::max(s.applyAt.count() * kUnitsPerFrame, generatedToU_);
+        const int64_t leadU = softLeadFrames_ * kUnitsPerFrame;
+        int64_t atU = std::max(s.applyAt.count() * kUnitsPerFrame - leadU, generatedToU_);
         advanceTo(atU);
         apply(s.write, atU);
-        int64_t appliedFrame = (atU + kUnitsPerFrame - 1) / kUnitsPerFrame;
+        int64_t appliedFrame = (atU + leadU + kUnitsPerFrame - 1) / kUnitsPerFrame;
         stats.record(Frames(appliedFrame) - s.dueAt);
         queue_.pop();
     }
@@ -185,6 +324,7 @@ void SpeakerVoice::render(float* out, int frames, WriteTimingStats& stats)
         // No step reaches into this block: the level holds, the ring is clear.
         std::fill(out, out + frames, float(settled_));
         outCursor_ += frames;
+        applyEnvelope(out, frames);
         return;
     }
     for (int i = 0; i < frames; ++i) {
@@ -195,4 +335,5 @@ void SpeakerVoice::render(float* out, int frames, WriteTimingStats& stats)
         ripple_[slot] = 0.0f;
         ++outCursor_;
     }
+    applyEnvelope(out, frames);
 }

@@ -8,6 +8,16 @@
 // steps are centred on their instants: a tone switched on at frame F crosses
 // half its level at F, and so does its switch-off.
 //
+// Soft edges (a renderer setting, ChipPort::RenderSoftEdges, off by default)
+// take the click out of the gate: the tone then swells and fades over a
+// raised-cosine ramp of 2 to 8 ms whose half-way point lies at the edge's
+// own instant, so marks keep their exact length. The ramp of a switch-on
+// starts half a ramp before it: with soft edges on, every write is applied
+// that much earlier, and the tone runs on for half a ramp after a
+// switch-off. The wave is started in the phase it would have had, so that
+// the tone past the ramp is the hard-keyed one. A write too late for its lead
+// (send mode's sidetone) starts its ramp where it is applied.
+//
 // Rendering thread only.
 
 #include "platform/audio/AudioFrames.h"
@@ -29,6 +39,11 @@ public:
     /// wave's RMS is its peak: -9.05 dBFS, the level of the FM voice at full
     /// volume, so that switching the sound keeps the loudness.
     static constexpr float kLevel = 0.353f;
+    /// The longest ramp of soft edges, and how far ahead of its frame a
+    /// write is applied for it: half a ramp.
+    static constexpr int kMaxSoftEdgeMs = 8;
+    static constexpr int kMaxSoftLead = kMaxSoftEdgeMs * int(kFramesPerMs) / 2;
+    static constexpr int kMinSoftEdgeMs = 2;
 
     explicit SpeakerVoice(size_t queueCapacity = 1024);
 
@@ -46,10 +61,21 @@ public:
     /// applied so far.
     bool sounding() const { return gate_ && data_; }
 
+    /// How far ahead of its frame a write is applied: half the ramp of soft
+    /// edges, nothing with hard edges.
+    Frames softLead() const { return Frames(softLeadFrames_); }
+
 private:
     void apply(const ChipWrite& w, int64_t atU);
+    void applyGate(uint8_t value, int64_t atU);
+    void applySoftGate(bool wasSounding, int64_t atU);
+    void selectSoftEdges(uint8_t rampMs, int64_t atU);
     void advanceTo(int64_t untilU);
+    void toggleUntil(int64_t untilU);
     void startCounting(int64_t atU);
+    void startCountingInPhase(int64_t atU, int64_t aheadU);
+    void addRamp(int64_t startU, float sign);
+    void applyEnvelope(float* out, int frames);
     void emitLevelChange(int64_t atU);
     float level() const;
     void addStep(int64_t atU, float delta);
@@ -80,4 +106,21 @@ private:
     double settled_ = 0.0;          // sum of the steps that are fully past
     std::vector<float> ripple_;     // the steps' band-limited transitions
     std::vector<double> settle_;    // step heights, at the frame they are fully past
+
+    // Soft edges. With them the wave runs while the envelope is above zero
+    // (waveOn_), not only while the gate is set, and is multiplied by the
+    // envelope: the ramps' sum, each a raised cosine from 0 to +1 or -1.
+    struct Ramp {
+        int64_t startU;
+        float sign;
+    };
+    static constexpr size_t kMaxRamps = 16;
+    int64_t softLeadFrames_ = 0;
+    int64_t rampU_ = 0;
+    bool waveOn_ = false;
+    bool waveStopPending_ = false;
+    int64_t waveStopU_ = 0;
+    double envelopeBase_ = 0.0;     // the sum of the ramps fully past
+    Ramp ramps_[kMaxRamps] = {};
+    size_t rampCount_ = 0;
 };
