@@ -39,6 +39,7 @@ TEST(ChipStateShadow, AFreshRendererGivenTheShadowSoundsLikeTheOldOne)
         timbre.modulatorLevel = 0x95;   // timbre 3: the modulator matters
         loadFmVoice(pc, 0x220, timbre);
         if (!fm) {
+            pc.selectSoftEdges(8);   // a renderer setting is state as well
             speakerOn(pc, 1791);
             speakerOff(pc);
         }
@@ -70,6 +71,11 @@ TEST(ChipStateShadow, AFreshRendererGivenTheShadowSoundsLikeTheOldOne)
         ASSERT_EQ(mb.size(), 1u) << "fm " << fm << ": the fresh renderer is silent or different";
         EXPECT_NEAR(ma[0].startFrame, mb[0].startFrame, 2.0);
         EXPECT_NEAR(ma[0].endFrame, mb[0].endFrame, 2.0);
+        if (!fm) {
+            const size_t inRamp = 98 * kFramesPerMs;   // the ramp starts 4 ms before the edge
+            EXPECT_NE(a[inRamp], 0.0f);
+            EXPECT_EQ(b[inRamp], a[inRamp]) << "the soft edges replayed";
+        }
         const size_t from = 100 * kFramesPerMs + 2400, to = 300 * kFramesPerMs - 480;
         EXPECT_NEAR(zeroCrossingHz(a, from, to), zeroCrossingHz(b, from, to), 0.5) << "same pitch";
         float peakA = 0.0f, peakB = 0.0f;
