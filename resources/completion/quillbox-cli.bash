@@ -51,6 +51,9 @@ _quillbox_cli()
             # A value of the user's own, or off.
             COMPREPLY=($(compgen -W "off" -- "$cur"))
             return 0 ;;
+        --soft-edges)
+            COMPREPLY=($(compgen -W "0 2 3 4 5 6 7 8" -- "$cur"))
+            return 0 ;;
         --umlauts)
             COMPREPLY=($(compgen -W "own spelled" -- "$cur"))
             return 0 ;;
@@ -64,7 +67,7 @@ _quillbox_cli()
         render)
             options="--text --text-file --out --start-signal --end-sign --bpm --wpm --ratio --dash
                      --char-space --word-space --farnsworth --tone --fm --timbre --attack --release
-                     --volume --fm-core --band --noise --bandwidth --qsb --qrm --qrn --flutter --mode --seconds --seed --lesson --set --share --set1 --set2
+                     --volume --fm-core --soft-edges --band --noise --bandwidth --qsb --qrm --qrn --flutter --mode --seconds --seed --lesson --set --share --set1 --set2
                      --filter --filter-sort --file --settings --log --help" ;;
         score)
             options="--sent --copy --umlauts --help" ;;

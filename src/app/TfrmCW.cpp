@@ -76,8 +76,10 @@ void TfrmCW::applyRendererSettings(const RendererSettings& settings)
 {
     rendererSettings_ = settings;
     // Tests may run the window on a bus of their own, without sound.
-    if (auto* pc = dynamic_cast<EmulatedPc*>(&bus_))
+    if (auto* pc = dynamic_cast<EmulatedPc*>(&bus_)) {
         pc->selectFmCore(settings.fmCore);
+        pc->selectSoftEdges(uint8_t(settings.softEdgesMs));
+    }
 }
 
 void TfrmCW::setTag(QWidget* control, uint16_t tag, TextKind kind)

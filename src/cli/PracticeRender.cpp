@@ -424,6 +424,7 @@ int RunPracticeRender(const std::vector<std::string>& args)
     }
     if (r.fmCore) s.renderer.fmCore = *r.fmCore;
     s.band = r.band.applyTo(s.band);
+    if (r.softEdgesMs) s.renderer.softEdgesMs = *r.softEdgesMs;
     if (p.mode) s.mode = *p.mode;
     if (p.seconds) s.seconds = *p.seconds;
     if (p.share) s.share = *p.share;
@@ -470,6 +471,7 @@ int RunPracticeRender(const std::vector<std::string>& args)
     OfflineSoundSink sound(timers.nowMs());
     EmulatedPc pc(timers, sound, EmulatedPc::kDefaultCardBase);
     pc.selectFmCore(s.renderer.fmCore);
+    pc.selectSoftEdges(uint8_t(s.renderer.softEdgesMs));
     HeadlessPractice practice(timers, pc);
     practice.speedBpm = s.speedBpm;
     practice.rhythm = s.rhythm;

@@ -56,6 +56,8 @@ KeyedSpan keyText(VirtualTimerService& timers, SoundSink& sink, const std::strin
     const TimeMs origin = timers.nowMs();
     if (o.fmCore)
         pc.selectFmCore(*o.fmCore);
+    if (o.softEdgesMs)
+        pc.selectSoftEdges(uint8_t(*o.softEdgesMs));
     engine.tone.settleCardAddress({});
     engine.tone.InitSynth();
     engine.tone.ComputeFmFrequency(o.sound.toneHz);

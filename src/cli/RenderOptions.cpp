@@ -1,6 +1,7 @@
 #include "cli/RenderOptions.h"
 
 #include "platform/audio/AudioStreamWriter.h"
+#include "platform/audio/SpeakerVoice.h"
 
 #include <charconv>
 #include <functional>
@@ -239,6 +240,14 @@ ParsedRender ParseRenderOptions(const std::vector<std::string>& args)
                 else
                     fail("--fm-core takes woody or nuked, not \"" + *v + "\"");
             }
+        } else if (a == "--soft-edges") {
+            if (auto v = value()) {
+                std::optional<int32_t> ms = parseInt(*v);
+                if (ms && (*ms == 0 || (*ms >= SpeakerVoice::kMinSoftEdgeMs && *ms <= SpeakerVoice::kMaxSoftEdgeMs)))
+                    o.softEdgesMs = *ms;
+                else
+                    fail("--soft-edges takes 0 (off) or a ramp of 2..8 ms, not \"" + *v + "\"");
+            }
         } else if (a == "--farnsworth") {
             farnsworthGiven = true;
             if (auto v = value()) {
@@ -325,6 +334,9 @@ Sound:
   --volume N           FM volume 0..15, 15 loudest (default 15)
   --fm-core woody|nuked  the emulator of the FM chip: Woody's (default, fast)
                        or Nuked's (cycle-exact, about thirty times dearer)
+  --soft-edges MS      soften each edge of the speaker sound into a ramp of
+                       MS = 2..8 ms whose middle stays on the edge, against
+                       key clicks; 0 keeps the hard edges (default 0)
 
 Band conditions (all off by default: the clean tone in silence):
   --band clean|quiet|busy|contest

@@ -41,6 +41,7 @@ struct RenderOptions {
     RhythmSettings rhythm;                 ///< --ratio, --dash, --char-space, --word-space, --farnsworth
     ToneSettings sound{false, 666, 4, 4, 15, 1};   ///< --tone, --fm, --timbre, --attack, --release, --volume
     std::optional<FmCore> fmCore;          ///< --fm-core (the renderer's default when not given)
+    std::optional<int> softEdgesMs;        ///< --soft-edges: 0 hard, 2..8 the ramp of each speaker edge
     bool startSignal = false;              ///< --start-signal
     bool endSign = false;                  ///< --end-sign
     BandOptions band;                      ///< --band, --noise, --bandwidth, --qsb, --qrm, --qrn, --flutter

@@ -42,6 +42,7 @@ expect "busy clean contest quiet" render --band ""
 expect "--band --bandwidth" render --ban
 expect "off" render --qsb ""
 expect "nuked woody" render --fm-core ""
+expect "0 2 3 4 5 6 7 8" render --soft-edges ""
 expect "" render --bpm ""
 expect "--copy --help --sent --umlauts" score --
 expect "own spelled" score --umlauts ""

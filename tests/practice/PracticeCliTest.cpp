@@ -141,6 +141,9 @@ TEST(PracticeCli, BadInputSaysSoInOneLineAndLeavesNoFile)
         {"--mode", "groups", "--qrm", "4"},
         {"--mode", "groups", "--qrn", "20:-40"},
         {"--mode", "groups", "--flutter", "10:2"},
+        {"--mode", "groups", "--soft-edges", "1"},
+        {"--mode", "groups", "--soft-edges", "9"},
+        {"--mode", "groups", "--soft-edges", "soft"},
     };
     for (const QStringList& args : bad) {
         SCOPED_TRACE(args.join(' ').toStdString());
@@ -203,6 +206,29 @@ TEST(PracticeCli, ASettingsFileGivesTheSettingsAndOptionsOverrideThem)
     const std::string letters = readAll(log).toStdString();
     EXPECT_EQ(letters.find_first_not_of("abcdefghijklmnopqrstuvwxyz \r\n"), std::string::npos) << letters;
     EXPECT_EQ(decodeWav(wav.toStdString(), 60), keyedFor(letters));
+}
+
+TEST(PracticeCli, SoftEdgesFromTheOptionOrTheSettingsFileKeepTheRunAsItWas)
+{
+    QTemporaryDir dir;
+    const QString soft = dir.filePath("soft.ini"), plain = dir.filePath("plain.ini");
+    writeAll(soft, "[Klang]\r\nWeicheFlanken=5\r\n");
+    writeAll(plain, "[Klang]\r\nWeicheFlanken=0\r\n");
+    const QString log = dir.filePath("r.log");
+    const QString wav = dir.filePath("r.wav");
+    auto render = [&](const QStringList& extra) {
+        EXPECT_EQ(runCli(QStringList{"--mode", "groups", "--seconds", "3", "--seed", "4", "--bpm", "150", "--out",
+                                     wav, "--log", log} + extra).exitCode, 0);
+        return readAll(wav);
+    };
+    const QByteArray hard = render({"--settings", plain});
+    const QByteArray bySettings = render({"--settings", soft});
+    const std::string groups = readAll(log).toStdString();
+    EXPECT_EQ(decodeWav(wav.toStdString(), 40), keyedFor(groups)) << "every mark in its place";
+    EXPECT_NE(bySettings, hard);
+    EXPECT_EQ(bySettings.size(), hard.size());
+    EXPECT_EQ(render({"--settings", plain, "--soft-edges", "5"}), bySettings);
+    EXPECT_EQ(render({"--settings", soft, "--soft-edges", "0"}), hard);
 }
 
 TEST(PracticeCli, ASettingsFilesCourseAndFieldsAreDrawnFromAsTheProgramDrawsFromThem)
