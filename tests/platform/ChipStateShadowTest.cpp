@@ -87,4 +87,30 @@ TEST(ChipStateShadow, AFreshRendererGivenTheShadowSoundsLikeTheOldOne)
     }
 }
 
+// A run's band goes on on the device that comes back; a band that went off
+// stays off.
+TEST(ChipStateShadow, TheBandOfARunInProgressComesBackWithTheDevice)
+{
+    for (bool stillOn : {true, false}) {
+        SCOPED_TRACE(stillOn);
+        ManualClock clock;
+        OfflineSoundSink original;
+        ShadowedSink shadowed(original);
+        EmulatedPc pc(clock, shadowed, 0x220);
+        BandSetup setup;
+        setup.conditions = bandPreset(BandPreset::QuietBand);
+        pc.startBand(setup);
+        if (!stillOn)
+            pc.stopBand();
+        OfflineSoundSink fresh;
+        shadowed.shadow.replay(fresh, 0);
+        const std::vector<float> heard = fresh.renderUntil(100);
+        float loudest = 0.0f;
+        for (float x : heard)
+            loudest = std::max(loudest, std::fabs(x));
+        EXPECT_EQ(fresh.renderer().bandOn(), stillOn);
+        EXPECT_EQ(loudest > 0.01f, stillOn) << "the band's noise in the silence";
+    }
+}
+
 } // namespace
