@@ -53,6 +53,7 @@ TfrmCW::TfrmCW(TimerService& timers, PortBus& bus, QWidget* parent)
     connectFrameHandlers();
     createKeyInputs();
     createSendingPage();
+    applyTabOrder();
 }
 
 TfrmCW::~TfrmCW()

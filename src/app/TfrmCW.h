@@ -740,6 +740,8 @@ private:
     QString keyInputTroubleSaid_;
     /// Help, About, hints and the language buttons (TfrmCWFrame.cpp).
     void connectFrameHandlers();
+    /// The way of the Tab key through the pages (TfrmCWTabOrder.cpp).
+    void applyTabOrder();
 
     /// Records a control's Tag (creation order) and stores it on the control.
     void setTag(QWidget* control, uint16_t tag, TextKind kind);

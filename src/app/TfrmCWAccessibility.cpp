@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 
 namespace {
@@ -60,6 +62,8 @@ void TfrmCW::applyAccessibleNames(const TextLoader& load)
         // The speed variation's targets, named by the check box over them.
         {spnDeltaBpm, captionOf(ckbDeltaTempo)},
         {spnDeltaWpM, captionOf(ckbDeltaTempo)},
+        // The start word's scroll bar, named by the mode it belongs to.
+        {scrWort, captionOf(rbtKlartext)},
         // The lesson field stands after the lesson radio buttons; its hint
         // says what it is.
         {spnLekt, text(uint16_t(spnLekt->Tag() + kHint))},

@@ -69,9 +69,6 @@ void TfrmCW::createKeyInputs()
     lblTasteZustand->setFont(designFont(DesignFont::Arial, 12));
     lblTasteZustand->setWordWrap(true);
     lblTasteZustand->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The tab order runs through the page as built: the chooser after the buttons.
-    setTabOrder(btnEndGeben, cmbTaste);
-    setTabOrder(cmbTaste, btnTaste);
 
     connect(cmbTaste, &QComboBox::activated, this, [this] { cmbTasteChange(); });
     connect(btnTaste, &QPushButton::clicked, this, &TfrmCW::btnTasteClick);
