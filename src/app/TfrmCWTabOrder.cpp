@@ -97,7 +97,7 @@ void TfrmCW::applyTabOrder()
          rbtGruppen, rbtMenge1, rbtMenge2, rbtGetrennt, rbtGemischt, spnAnteil, rbtGrpEinfach, rbtPseudorufzeichen,
          rbtKlartext, scrWort, rbtNormal, rbtZufallsKlartext, ckbFilter, rbtDatei, btnOpen, spnGruppenZahl,
          ckbMitlesen,
-         spnRatio, spnStrLg, spnZA, spnWA, ckbLerngerecht, btnResetRhythm},
+         spnRatio, spnStrLg, spnZA, spnWA, btnBand, ckbLerngerecht, btnResetRhythm},
         // "Kontrolle": the log, or the typed copy in its place, then the buttons.
         {memKontrolle, pnlCopy->memCopy, pnlCopy->btnScore, pnlCopy->ckbTypeCopy, pnlCopy->btnTakeBack,
          pnlCopy->memMarked, pnlCopy->btnProgress, pnlCopy->ckbWeakFirst, pnlCopy->btnSaveWav,

@@ -43,7 +43,7 @@ const std::vector<std::vector<std::string>> kPages = {
     {"rbtAlle", "rbtLektBis", "spnLekt", "rbtLektNeu", "btnChr1", "btnChr2", "btnChr3", "btnChr4", "btnChr5",
      "rbtGruppen", "rbtMenge1", "rbtMenge2", "rbtGetrennt", "rbtGemischt", "spnAnteil", "rbtGrpEinfach",
      "rbtPseudorufzeichen", "rbtKlartext", "scrWort", "rbtNormal", "rbtZufallsKlartext", "ckbFilter", "rbtDatei",
-     "btnOpen", "spnGruppenZahl", "ckbMitlesen", "spnRatio", "spnStrLg", "spnZA", "spnWA", "ckbLerngerecht",
+     "btnOpen", "spnGruppenZahl", "ckbMitlesen", "spnRatio", "spnStrLg", "spnZA", "spnWA", "btnBand", "ckbLerngerecht",
      "btnResetRhythm"},
     {"memKontrolle", "memCopy", "btnScore", "ckbTypeCopy", "btnTakeBack", "memMarked", "btnProgress", "ckbWeakFirst",
      "btnSaveWav", "pbxProgress", "btnBack", "btnClearStats", "btnKontrSpeich", "btnKontrDruck", "btnAktual",
