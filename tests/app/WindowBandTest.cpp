@@ -323,6 +323,48 @@ TEST_F(BandRunTest, StartHandsTheRunTheConditionsOfTheDialogWithTheRunsSeedAndTo
     EXPECT_EQ(clean.on + clean.off, 0);
 }
 
+TEST_F(BandRunTest, TheDialogOpenedDuringARunLeavesItKeyingAndItsChangeWaitsForTheNextStart)
+{
+    window.applyBandConditions(bandPreset(BandPreset::BusyBand));
+    const BandHeard reference = runOnce(5);
+    ASSERT_TRUE(recorder.lastRun());
+    const TimeMs referenceLength = recorder.lastRun()->endMs - recorder.lastRun()->startMs;
+
+    // The dialog is opened a little into the run and taken with OK later on.
+    TfrmBand* open = nullptr;
+    bool blocked = false;
+    timers.callAt(timers.nowMs() + 400, [&] {
+        // A dialog with a loop of its own would hold the run's loop under it
+        // until it closed: then this fires while the click has not returned.
+        bool inClick = true;
+        QTimer::singleShot(0, [&] {
+            if (inClick) {
+                blocked = true;
+                window.findChild<TfrmBand*>()->reject();
+            }
+        });
+        QTest::mouseClick(window.btnBand, Qt::LeftButton);
+        inClick = false;
+        EXPECT_FALSE(blocked) << "the dialog ran a loop of its own";
+        open = window.findChild<TfrmBand*>();
+        ASSERT_NE(open, nullptr);
+        EXPECT_TRUE(open->isVisible());
+        open->setConditions(bandPreset(BandPreset::Contest));
+    });
+    timers.callAt(timers.nowMs() + 900, [&] {
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(window.runState, RunState::Running) << "the run did not go on while the dialog was open";
+        open->accept();
+    });
+    const BandHeard during = runOnce(5);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(recorder.lastRun()->endMs - recorder.lastRun()->startMs, referenceLength)
+        << "the open dialog held the run up";
+    EXPECT_EQ(during.setup, reference.setup) << "the run did not keep the band it began with";
+    EXPECT_EQ(window.bandConditions(), bandPreset(BandPreset::Contest));
+    EXPECT_EQ(runOnce(5).setup->conditions, bandPreset(BandPreset::Contest));
+}
+
 // ---- the settings file ------------------------------------------------------------------
 
 using Program = StartedProgram;
