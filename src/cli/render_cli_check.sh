@@ -35,6 +35,24 @@ cmp -s "$DIR/fm.wav" "$DIR/fm-woody.wav" || fail "--fm-core woody is not the def
 [ "$(stat -c %s "$DIR/fm-nuked.wav")" = "$(stat -c %s "$DIR/fm.wav")" ] || fail "--fm-core nuked changed the length"
 cmp -s "$DIR/fm.wav" "$DIR/fm-nuked.wav" && fail "--fm-core nuked rendered with the default emulator"
 
+# Band conditions all off leave the sound byte for byte as it is without them,
+# on both paths; the same band and seed give the same bytes, another seed others.
+for path in "" --fm; do
+  "$CLI" render --text "cq de dl" $path --out "$DIR/plain.wav" || fail "a render failed"
+  "$CLI" render --text "cq de dl" $path --band clean --seed 9 --out "$DIR/clean.wav" || fail "--band clean failed"
+  "$CLI" render --text "cq de dl" $path --band busy --noise off --qsb off --qrm off --qrn off --out "$DIR/off.wav" \
+    || fail "a band switched off failed"
+  cmp -s "$DIR/plain.wav" "$DIR/clean.wav" || fail "--band clean changed the sound ($path)"
+  cmp -s "$DIR/plain.wav" "$DIR/off.wav" || fail "a band with every condition off changed the sound ($path)"
+done
+for seed in 1 1 2; do
+  "$CLI" render --text "cq de dl" --band contest --seed "$seed" --out "$DIR/band-$seed.wav" || fail "--band contest failed"
+done
+"$CLI" render --text "cq de dl" --band contest --out "$DIR/band-default.wav" || fail "--band contest failed"
+cmp -s "$DIR/band-1.wav" "$DIR/band-default.wav" || fail "the band's seed is not 1 by default"
+cmp -s "$DIR/band-1.wav" "$DIR/plain.wav" && fail "--band contest left the sound clean"
+cmp -s "$DIR/band-1.wav" "$DIR/band-2.wav" && fail "another seed gave the same band"
+
 bad() {
   local name="$1"; shift
   local out="$DIR/bad.wav"
