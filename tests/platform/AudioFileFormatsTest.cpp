@@ -30,10 +30,10 @@ struct TempDir : ScratchDir {
     TempDir() : ScratchDir("quillbox-formats") {}
 };
 
-// A keyed 666 Hz tone: dits and dahs of 60 and 180 ms with 60 ms gaps and
-// 5 ms edges, as the program keys "cq" at 20 WpM, twice, and a tail of
-// silence. The second word peaks beyond full scale and is clipped.
-std::vector<float> keyedTone()
+// A keyed tone (666 Hz unless told): dits and dahs of 60 and 180 ms with
+// 60 ms gaps and 5 ms edges, as the program keys "cq" at 20 WpM, twice, and a
+// tail of silence. The second word peaks beyond full scale and is clipped.
+std::vector<float> keyedTone(double toneHz = 666.0)
 {
     const int unit = kOutputRateHz * 60 / 1000;
     const int edge = kOutputRateHz * 5 / 1000;
@@ -48,7 +48,7 @@ std::vector<float> keyedTone()
             for (int i = 0; i < length; ++i) {
                 const int fromEdge = std::min(i, length - 1 - i);
                 const double gain = fromEdge >= edge ? 1.0 : 0.5 - 0.5 * std::cos(M_PI * fromEdge / edge);
-                x.push_back(float((word == 0 ? 0.7 : 1.1) * gain * std::sin(2.0 * M_PI * 666.0 * i / kOutputRateHz)));
+                x.push_back(float((word == 0 ? 0.7 : 1.1) * gain * std::sin(2.0 * M_PI * toneHz * i / kOutputRateHz)));
             }
             x.insert(x.end(), size_t(unit), 0.0f);
         }
@@ -107,42 +107,47 @@ Decoded decode(const fs::path& file)
 
 TEST(AudioFileFormats, EachFormatOpensWithItsLengthAndTitleAndDecodesToTheWavsMarks)
 {
-    TempDir dir;
-    const std::vector<float> x = keyedTone();
-    const std::string title = "Quillbox: groups, lesson 5, 200 BpM";
-    writeInBlocks(dir, "run.wav", x, title);
-    const Decoded wav = decode(dir.path / "run.wav");
-    ASSERT_EQ(wav.samples.size(), x.size());
-    const std::vector<audiotest::Mark> wavMarks = audiotest::findMarks(wav.samples, 0.35f, 480);
-    ASSERT_EQ(wavMarks.size(), 16u) << "the two words' dits and dahs";
+    // At the usual tone and at the highest the program plays: an encoder
+    // setting that cuts the treble must not lose it.
+    for (double toneHz : {666.0, 6600.0}) {
+        SCOPED_TRACE(toneHz);
+        TempDir dir;
+        const std::vector<float> x = keyedTone(toneHz);
+        const std::string title = "Quillbox: groups, lesson 5, 200 BpM";
+        writeInBlocks(dir, "run.wav", x, title);
+        const Decoded wav = decode(dir.path / "run.wav");
+        ASSERT_EQ(wav.samples.size(), x.size());
+        const std::vector<audiotest::Mark> wavMarks = audiotest::findMarks(wav.samples, 0.35f, 480);
+        ASSERT_EQ(wavMarks.size(), 16u) << "the two words' dits and dahs";
 
-    struct Case {
-        const char* name;
-        int major;
-        bool lossless;
-    };
-    for (const Case& c : {Case{"run.mp3", SF_FORMAT_MPEG, false}, Case{"run.ogg", SF_FORMAT_OGG, false},
-                          Case{"run.opus", SF_FORMAT_OGG, false}, Case{"run.flac", SF_FORMAT_FLAC, true}}) {
-        SCOPED_TRACE(c.name);
-        TempDir own;
-        writeInBlocks(own, c.name, x, title);
-        if (HasFatalFailure())
-            return;
-        const Decoded d = decode(own.path / c.name);
-        EXPECT_EQ(d.info.format & SF_FORMAT_TYPEMASK, c.major);
-        EXPECT_EQ(d.info.channels, 1);
-        EXPECT_EQ(d.info.samplerate, kOutputRateHz);
-        EXPECT_LE(std::abs(double(d.info.frames) - double(x.size())), double(OfflineSoundSink::kStreamBlock));
-        EXPECT_EQ(d.title, title);
-        if (c.lossless) {
-            EXPECT_TRUE(d.pcm == wav.pcm) << "a FLAC holds the WAV's samples";
-            continue;
-        }
-        const std::vector<audiotest::Mark> marks = audiotest::findMarks(d.samples, 0.35f, 480);
-        ASSERT_EQ(marks.size(), wavMarks.size());
-        for (size_t i = 0; i < marks.size(); ++i) {
-            EXPECT_NEAR(marks[i].startFrame, wavMarks[i].startFrame, 48 * 3) << "mark " << i;
-            EXPECT_NEAR(marks[i].endFrame, wavMarks[i].endFrame, 48 * 3) << "mark " << i;
+        struct Case {
+            const char* name;
+            int major;
+            bool lossless;
+        };
+        for (const Case& c : {Case{"run.mp3", SF_FORMAT_MPEG, false}, Case{"run.ogg", SF_FORMAT_OGG, false},
+                              Case{"run.opus", SF_FORMAT_OGG, false}, Case{"run.flac", SF_FORMAT_FLAC, true}}) {
+            SCOPED_TRACE(c.name);
+            TempDir own;
+            writeInBlocks(own, c.name, x, title);
+            if (HasFatalFailure())
+                return;
+            const Decoded d = decode(own.path / c.name);
+            EXPECT_EQ(d.info.format & SF_FORMAT_TYPEMASK, c.major);
+            EXPECT_EQ(d.info.channels, 1);
+            EXPECT_EQ(d.info.samplerate, kOutputRateHz);
+            EXPECT_LE(std::abs(double(d.info.frames) - double(x.size())), double(OfflineSoundSink::kStreamBlock));
+            EXPECT_EQ(d.title, title);
+            if (c.lossless) {
+                EXPECT_TRUE(d.pcm == wav.pcm) << "a FLAC holds the WAV's samples";
+                continue;
+            }
+            const std::vector<audiotest::Mark> marks = audiotest::findMarks(d.samples, 0.35f, 480);
+            ASSERT_EQ(marks.size(), wavMarks.size());
+            for (size_t i = 0; i < marks.size(); ++i) {
+                EXPECT_NEAR(marks[i].startFrame, wavMarks[i].startFrame, 48 * 3) << "mark " << i;
+                EXPECT_NEAR(marks[i].endFrame, wavMarks[i].endFrame, 48 * 3) << "mark " << i;
+            }
         }
     }
 }

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr double kMp3CompressionLevel = 0.9;
+
 int sndfileFormat(AudioFileFormat format)
 {
     switch (format) {
@@ -87,6 +89,16 @@ std::optional<std::string> SndfileStreamWriter::open(uint64_t)
     // Samples beyond full scale are clipped, as in the WAV; the tag goes in
     // before the first sample (Ogg writes its comments first).
     sf_command(sound_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    if (format_ == AudioFileFormat::Mp3) {
+        // Variable bit rate at a high compression: the encoder spends its
+        // time on what a keyed tone needs and is faster by a third than at
+        // the library's default, and it still keeps the highest tone the
+        // program plays (6600 Hz). The strongest setting would cut it.
+        int mode = SF_BITRATE_MODE_VARIABLE;
+        sf_command(sound_, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+        double level = kMp3CompressionLevel;
+        sf_command(sound_, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+    }
     if (!title_.empty())
         sf_set_string(sound_, SF_STR_TITLE, title_.c_str());
     step(RenderFileStep::TemporaryCreated);
