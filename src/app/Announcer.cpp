@@ -4,6 +4,8 @@
 #include "platform/Cp1252.h"
 
 
+#include <QStringList>
+
 #include <string_view>
 
 Announcer::Announcer(QWidget* parent) : QWidget(parent)
@@ -62,10 +64,21 @@ Announcer::Batch::~Batch()
     announcer_.say(text);
 }
 
-QString spokenDecodedCharacter(uint8_t code, const QString& unreadable)
+namespace {
+
+constexpr uint16_t kUnreadable = 6105;
+// The punctuation marks a learner keys, and the numbers of their names.
+constexpr std::string_view kNamedPunctuation = "\"#$'(),-./:;=?";
+constexpr uint16_t kPunctuationNames = 6110;
+
+} // namespace
+
+QString spokenDecodedCharacter(uint8_t code, const std::function<QString(uint16_t)>& load)
 {
     if (code == 191)
-        return unreadable;
+        return load(kUnreadable);
+    if (const size_t named = kNamedPunctuation.find(char(code)); code != 0 && named != std::string_view::npos)
+        return load(uint16_t(kPunctuationNames + named));
     if (IsProsignCharacter(code)) {
         // "[AR]": its letters, spelled.
         const std::string written = ProsignNotation(code);
@@ -75,4 +88,16 @@ QString spokenDecodedCharacter(uint8_t code, const QString& unreadable)
         return letters;
     }
     return cp1252::decode(std::string_view(reinterpret_cast<const char*>(&code), 1));
+}
+
+QString spokenGroups(const QString& text, const std::function<QString(uint16_t)>& load)
+{
+    QStringList groups;
+    for (const QString& group : text.split(u' ', Qt::SkipEmptyParts)) {
+        QStringList characters;
+        for (uint8_t code : cp1252::encode(group))
+            characters << spokenDecodedCharacter(code, load);
+        groups << characters.join(u' ');
+    }
+    return groups.join(QStringLiteral(", "));
 }

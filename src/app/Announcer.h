@@ -58,7 +58,12 @@ private:
     int batches_ = 0;
 };
 
-/// How a decoded character is said: the character itself, a prosign by its
-/// letters ("A R"), the mark of a pattern without a character ("¿") as
-/// `unreadable`.
-QString spokenDecodedCharacter(uint8_t code, const QString& unreadable);
+/// How a decoded character is said: a letter or digit as itself, a
+/// punctuation mark by its name, a prosign by its letters ("A R"), the mark
+/// of a pattern without a character ("¿") as "unreadable". `load` gives the
+/// texts of the catalogue in the window's language.
+QString spokenDecodedCharacter(uint8_t code, const std::function<QString(uint16_t)>& load);
+
+/// A template or any text of groups as a screen reader should spell it:
+/// its characters one by one as above, the groups parted by commas.
+QString spokenGroups(const QString& text, const std::function<QString(uint16_t)>& load);

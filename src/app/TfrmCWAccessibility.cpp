@@ -112,23 +112,8 @@ enum : uint16_t {
     kRunStopped = 6102,
     kSendModeStarts = 6103,
     kSendModeEnded = 6104,
-    kUnreadable = 6105,
     kError = 6106,
 };
-
-// "ABC DE" as "A B C, D E": a screen reader spells the groups instead of
-// trying to pronounce them.
-QString spelled(const QString& text)
-{
-    QStringList groups;
-    for (const QString& group : text.split(u' ', Qt::SkipEmptyParts)) {
-        QStringList letters;
-        for (QChar c : group)
-            letters << QString(c);
-        groups << letters.join(u' ');
-    }
-    return groups.join(QStringLiteral(", "));
-}
 
 } // namespace
 
@@ -144,7 +129,7 @@ void TfrmCW::announceRunEnd(bool stopped)
 
 void TfrmCW::announceSendModeStart()
 {
-    announcer->announce(LoadText(kSendModeStarts).arg(spelled(lblVorlage->text())));
+    announcer->announce(LoadText(kSendModeStarts).arg(spokenGroups(lblVorlage->text(), [this](uint16_t n) { return LoadText(n); })));
 }
 
 void TfrmCW::announceSendModeEnd(size_t decodedCharacters)
@@ -154,7 +139,7 @@ void TfrmCW::announceSendModeEnd(size_t decodedCharacters)
 
 void TfrmCW::announceDecodedCharacter(uint8_t code)
 {
-    announcer->announce(spokenDecodedCharacter(code, LoadText(kUnreadable)));
+    announcer->announce(spokenDecodedCharacter(code, [this](uint16_t n) { return LoadText(n); }));
 }
 
 void TfrmCW::announceError(const QString& text)

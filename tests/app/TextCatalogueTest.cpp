@@ -74,7 +74,9 @@ const std::set<uint16_t> kBandHintNumbers = {1701, 1721, 1730, 1731, 1732, 1740,
                                              1750, 1751, 1752, 1760, 1761, 1762, 1770, 1771};
 // What a screen reader says for the controls and pictures without a caption,
 // and what the window announces.
-const std::set<uint16_t> kAccessibleCaptionNumbers = {6000, 6010, 6020, 6021, 6100, 6101, 6102, 6103, 6104, 6105, 6106};
+const std::set<uint16_t> kAccessibleCaptionNumbers = {6000, 6010, 6020, 6021, 6100, 6101, 6102, 6103, 6104, 6105, 6106,
+                                                      6110, 6111, 6112, 6113, 6114, 6115, 6116, 6117, 6118, 6119,
+                                                      6120, 6121, 6122, 6123};
 const std::set<uint16_t> kAccessibleHintNumbers = {6000, 6010};
 
 QByteArray resourceBytes()

@@ -11,6 +11,7 @@
 #include "app/Announcer.h"
 #include "app/CopyPanel.h"
 #include "app/KeyInputs.h"
+#include "app/TextCatalogue.h"
 #include "platform/keyinput/KeyInputDevice.h"
 #include "platform/keyinput/KeyInputHub.h"
 #include "practice/PracticeFile.h"
@@ -47,7 +48,7 @@ protected:
 
 } // namespace
 
-TEST(Announcer, BatchesAreSaidAsOneAndDecodedCharactersAsTheyAreSpoken)
+TEST(Announcer, BatchesAreSaidAsOneAndEachAnnouncementKeepsItsText)
 {
     installAccessibleControls();
     QWidget window;
@@ -89,15 +90,29 @@ TEST(Announcer, BatchesAreSaidAsOneAndDecodedCharactersAsTheyAreSpoken)
         announcer.announce(QString::number(i));
     EXPECT_EQ(notes(), (std::vector<QString>{u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s}));
 
+}
+
+TEST(Announcer, DecodedCharactersAndTemplatesAreSaidAsTheyAreSpokenInEitherLanguage)
+{
+    TextCatalogue texts;
+    const auto load = [&texts](uint16_t n) { return texts.LoadText(n); };
     struct Case {
+        bool english;
         uint8_t code;
         const char* spoken;
     };
     const Case cases[] = {
-        {'E', "E"}, {'5', "5"}, {'/', "/"}, {0xC4, "\xC3\x84"}, {'+', "A R"}, {'>', "K A"}, {191, "unreadable"},
+        {true, 'E', "E"},          {true, '5', "5"},           {true, 0xC4, "\xC3\x84"},     {true, '+', "A R"},
+        {true, '>', "K A"},        {true, '/', "slash"},       {true, '?', "question mark"}, {true, '=', "equals sign"},
+        {true, '#', "error sign"}, {true, 191, "unreadable"},  {false, '.', "Punkt"},         {false, ',', "Komma"},
+        {false, 191, "unleserlich"}, {false, '@', "A S"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(spokenDecodedCharacter(c.code, u"unreadable"_s), QString::fromUtf8(c.spoken)) << int(c.code);
+    for (const Case& c : cases) {
+        texts.languageOffset = c.english ? 10000 : 0;
+        EXPECT_EQ(spokenDecodedCharacter(c.code, load), QString::fromUtf8(c.spoken)) << int(c.code) << c.english;
+    }
+    texts.languageOffset = 10000;
+    EXPECT_EQ(spokenGroups(u" ab1? k/ \u00fc "_s, load), u"a b 1 question mark, k slash, \u00fc"_s);
 }
 
 TEST_F(AnnouncementTest, ARunIsAnnouncedAtItsStartAndAtItsEndWithTheScoreOfTheCopy)
@@ -173,9 +188,7 @@ TEST_F(AnnouncementTest, SendModeAnnouncesItsTemplateEachDecodedCharacterAndItsE
     ASSERT_FALSE(heardBeforeTheEnd.empty());
     const QString start = heardBeforeTheEnd.front();
     EXPECT_TRUE(start.startsWith(u"Send mode starts. Template: "_s)) << start.toStdString();
-    QString firstSpelled;
-    for (QChar c : groups.front())
-        firstSpelled += (firstSpelled.isEmpty() ? QString() : u" "_s) + c;
+    const QString firstSpelled = spokenGroups(groups.front(), [this](uint16_t n) { return window->LoadText(n); });
     EXPECT_TRUE(start.contains(u"Template: "_s + firstSpelled + u", "_s)) << start.toStdString();
 
     EXPECT_EQ(std::vector<QString>(heardBeforeTheEnd.begin() + 1, heardBeforeTheEnd.end()),
