@@ -5,6 +5,7 @@
 
 #include "practice/RunBand.h"
 
+#include "platform/AudioAnalysis.h"
 #include "platform/VirtualTimerService.h"
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/OfflineSoundSink.h"
@@ -121,6 +122,37 @@ TEST(RunBand, ARecordedRunIsHeardThroughTheSameBand)
     recorder.end(timers.nowMs());
     const std::vector<float> live = heard.renderUntil(200 + kRecordingTailMs);
     EXPECT_EQ(RenderRecording(*recorder.lastRun()), live);
+}
+
+// The level the noise and the other stations are set against is the
+// wanted tone's as it sounds: the speaker's fundamental, or the FM voice's
+// at its volume.
+TEST(RunBand, TheWantedLevelIsTheTonesAsItSounds)
+{
+    struct Row {
+        bool fm;
+        int volume;
+    };
+    for (const Row row : {Row{false, 15}, Row{true, 15}, Row{true, 9}, Row{true, 3}}) {
+        SCOPED_TRACE(testing::Message() << (row.fm ? "FM at volume " : "speaker ") << row.volume);
+        audiotest::ManualClock clock;
+        OfflineSoundSink sink(0);
+        EmulatedPc pc(clock, sink, EmulatedPc::kDefaultCardBase);
+        const int16_t toneHz = 666;
+        ToneOutput tone(pc, toneHz);
+        tone.settleCardAddress({});
+        tone.InitSynth();
+        tone.ComputeFmFrequency(toneHz);
+        tone.ResetAndDetect();
+        tone.PrepareToneOutput(ToneSettings{row.fm, toneHz, 0, 0, row.volume, 1});
+        tone.ToneOn();
+        clock.now = 1500;
+        tone.ToneOff();
+        const std::vector<float> x = sink.renderUntil(1500);
+        const double hz = audiotest::zeroCrossingHz(x, 24000, 72000);
+        const double fundamentalRms = audiotest::magnitudeAt(x, 24000, 48000, hz) / std::sqrt(2.0);
+        EXPECT_NEAR(audiotest::dB(WantedToneRms(tone)), audiotest::dB(fundamentalRms), 1.0);
+    }
 }
 
 } // namespace
