@@ -351,8 +351,9 @@ TEST(BandStage, TheLimiterLeavesTheWantedSignalAndKeepsAllBelowFullScale)
     }
 }
 
-// The stage switched on and off again in a silence before the tone: from
-// the switch on, every frame is the one rendered without a band.
+// The stage switched on and off again in a silence before the tone: it
+// fades out within 10 ms of the switch, and from then on every frame is the
+// one rendered without a band.
 TEST(BandStage, OffItTouchesNothing)
 {
     ManualClock clock;
@@ -369,11 +370,23 @@ TEST(BandStage, OffItTouchesNothing)
     const std::vector<float> heard = sink.renderUntil(1000);
     const std::vector<float> clean = render(nullptr, 200, 700, 1000);
     ASSERT_EQ(heard.size(), clean.size());
-    EXPECT_NE(std::vector<float>(heard.begin(), heard.begin() + 4800),
-              std::vector<float>(clean.begin(), clean.begin() + 4800));
-    EXPECT_EQ(std::vector<float>(heard.begin() + 4800, heard.end()),
-              std::vector<float>(clean.begin() + 4800, clean.end()));
+    const size_t off = 4800, faded = off + BandStage::kFadeFrames;
+    EXPECT_NE(std::vector<float>(heard.begin(), heard.begin() + off),
+              std::vector<float>(clean.begin(), clean.begin() + off));
+    EXPECT_EQ(std::vector<float>(heard.begin() + faded, heard.end()),
+              std::vector<float>(clean.begin() + faded, clean.end()));
     EXPECT_FALSE(sink.renderer().bandOn());
+    // It comes and goes without a step: no change from frame to frame at
+    // the switches larger than the band's own.
+    auto largestStep = [&](size_t from, size_t to) {
+        float m = 0.0f;
+        for (size_t i = from + 1; i < to; ++i)
+            m = std::max(m, std::fabs(heard[i] - heard[i - 1]));
+        return m;
+    };
+    const float own = largestStep(480, off - 48);
+    EXPECT_LE(largestStep(0, 480), own);
+    EXPECT_LE(largestStep(off - 48, faded + 48), own);
 }
 
 } // namespace

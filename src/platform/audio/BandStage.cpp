@@ -88,6 +88,8 @@ void BandStage::start(const BandSetup& setup)
     setup_.conditions = setup.conditions.clamped();
     const BandConditions& c = setup_.conditions;
     on_ = c.any();
+    fadeLevel_ = 0.0;
+    fadeStep_ = 1.0 / kFadeFrames;
     const double wantedRms = std::max(double(setup_.wantedRms), 1e-6);
 
     releaseQrm();
@@ -170,7 +172,7 @@ void BandStage::takeSetupByte(uint8_t value)
 void BandStage::takeSwitch(uint8_t value)
 {
     if (value == 0)
-        stop();
+        fadeOut();
     else if (bytesGathered_ == bytes_.size())
         start(decodeBandSetup(bytes_));
     bytesGathered_ = 0;
@@ -229,17 +231,41 @@ void BandStage::nextCrash()
     untilCrash_ = int64_t(-std::log(1.0 - crashRandom_.uniform()) * framesPerCrash_) + 1;
 }
 
+void BandStage::fadeOut()
+{
+    if (on_ && fadeStep_ >= 0.0)
+        fadeStep_ = -1.0 / kFadeFrames;
+}
+
 void BandStage::process(float* io, int frames)
 {
-    if (!on_)
-        return;
+    for (int done = 0; done < frames && on_;) {
+        const int n = std::min(frames - done, kChunkFrames);
+        processChunk(io + done, n);
+        done += n;
+    }
+}
+
+void BandStage::processChunk(float* io, int frames)
+{
+    // Switched on or off, the band comes and goes within kFadeFrames: the
+    // noise and the stations rise and fall, the wanted signal's gain moves
+    // from and back to one.
+    const bool fading = fadeStep_ != 0.0;
+    if (fading) {
+        for (int i = 0; i < frames; ++i) {
+            fadeLevel_ = std::clamp(fadeLevel_ + fadeStep_, 0.0, 1.0);
+            fade_[size_t(i)] = float(fadeLevel_);
+        }
+    }
+    auto fadeAt = [&](int i) { return fading ? double(fade_[size_t(i)]) : 1.0; };
     if (gainOn_) {
         for (int i = 0; i < frames; ++i) {
             if (untilControl_ == 0) {
                 gainStep_ = (nextControlGain() - gain_) / kControlFrames;
                 untilControl_ = kControlFrames;
             }
-            io[i] = float(io[i] * gain_);
+            io[i] = float(io[i] * (1.0 + (gain_ - 1.0) * fadeAt(i)));
             gain_ += gainStep_;
             --untilControl_;
         }
@@ -271,7 +297,7 @@ void BandStage::process(float* io, int frames)
             }
             const double bandI = lowI_[1].run(lowI_[0].run(inI));
             const double bandQ = lowQ_[1].run(lowQ_[0].run(inQ));
-            io[i] = float(io[i] + bandI * mixCos_ - bandQ * mixSin_);
+            io[i] = float(io[i] + (bandI * mixCos_ - bandQ * mixSin_) * fadeAt(i));
             const double c = mixCos_ * stepCos_ - mixSin_ * stepSin_;
             mixSin_ = mixSin_ * stepCos_ + mixCos_ * stepSin_;
             mixCos_ = c;
@@ -281,10 +307,22 @@ void BandStage::process(float* io, int frames)
         mixCos_ *= k;
         mixSin_ *= k;
     }
-    if (qrm_)
-        qrm_->addTo(io, frames);
+    if (qrm_) {
+        if (fading) {
+            std::fill(scratch_.begin(), scratch_.begin() + frames, 0.0f);
+            qrm_->addTo(scratch_.data(), frames);
+            for (int i = 0; i < frames; ++i)
+                io[i] += scratch_[size_t(i)] * fade_[size_t(i)];
+        } else {
+            qrm_->addTo(io, frames);
+        }
+    }
     for (int i = 0; i < frames; ++i)
         io[i] = limit(io[i]);
+    if (fadeStep_ > 0.0 && fadeLevel_ >= 1.0)
+        fadeStep_ = 0.0;
+    else if (fadeStep_ < 0.0 && fadeLevel_ <= 0.0)
+        stop();
 }
 
 float BandStage::limit(float x)

@@ -35,6 +35,7 @@
 #include "platform/audio/BandSetup.h"
 #include "platform/audio/QrmStations.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -58,6 +59,8 @@ class BandStage {
 public:
     /// Frames between two computations of the fading and flutter gain.
     static constexpr int kControlFrames = 32;
+    /// Switched on and off, the band comes and goes within this (10 ms).
+    static constexpr int kFadeFrames = 480;
     /// The limiter leaves every frame up to this level untouched.
     static constexpr float kLimiterThreshold = 0.9f;
     /// The largest change of the fading gain from one frame to the next at
@@ -74,11 +77,15 @@ public:
 
     /// Switches the stage on with `setup`, everything from its beginning.
     void start(const BandSetup& setup);
+    /// Off at once.
     void stop()
     {
         on_ = false;
+        fadeStep_ = 0.0;
         releaseQrm();
     }
+    /// Off after kFadeFrames, the band fading out (as a run's end switches it).
+    void fadeOut();
     bool on() const { return on_; }
     const BandSetup& setup() const { return setup_; }
 
@@ -93,7 +100,8 @@ public:
     /// The stations playing (nothing when off or without them).
     const QrmStations* qrm() const { return qrm_; }
 
-    /// Works on `frames` frames of the chips' mix in place. Only while on.
+    /// Works on `frames` frames of the chips' mix in place. Only while on
+    /// (fading out included).
     void process(float* io, int frames);
 
     /// The soft limiter on one frame.
@@ -128,9 +136,17 @@ private:
     void newFadeSwing();
     void nextCrash();
     void releaseQrm();
+    void processChunk(float* io, int frames);
+
+    static constexpr int kChunkFrames = 1024;
 
     bool on_ = false;
     BandSetup setup_;
+    // Fading in after the start, fading out after the switch off.
+    double fadeLevel_ = 1.0;
+    double fadeStep_ = 0.0;
+    std::array<float, kChunkFrames> fade_{};
+    std::array<float, kChunkFrames> scratch_{};
     BandSetupBytes bytes_{};
     size_t bytesGathered_ = 0;
 
