@@ -152,6 +152,33 @@ TEST(AudioFileFormats, EachFormatOpensWithItsLengthAndTitleAndDecodesToTheWavsMa
     }
 }
 
+TEST(AudioFileFormats, ABlockConvertsToThePcmOfEachSampleWhetherOrNotItStaysInFullScale)
+{
+    // A block within full scale takes a shorter way than one with a sample
+    // beyond it (or NaN); both must give what each sample converts to.
+    const std::vector<std::pair<float, int16_t>> inRange = {
+        {0.0f, 0}, {0.25f, 8192}, {0.5f, 16384}, {-0.5f, -16384}, {1.0f, 32767}, {-1.0f, -32767},
+        {1.0f / 32767.0f, 1}, {-0.4f / 32767.0f, 0}, {0.6f / 32767.0f, 1}};
+    const std::vector<std::pair<float, int16_t>> beyond = {
+        {1.0001f, 32767}, {-2.0f, -32767}, {INFINITY, 32767}, {-INFINITY, -32767}, {NAN, 0}};
+    for (const auto& extra : beyond) {
+        for (bool withExtra : {false, true}) {
+            std::vector<std::pair<float, int16_t>> cases = inRange;
+            if (withExtra)
+                cases.insert(cases.begin() + 3, extra);
+            std::vector<float> samples;
+            for (const auto& c : cases)
+                samples.push_back(c.first);
+            std::vector<int16_t> pcm(samples.size());
+            toPcm16(samples.data(), samples.size(), pcm.data());
+            for (size_t i = 0; i < cases.size(); ++i) {
+                EXPECT_EQ(pcm[i], cases[i].second) << "sample " << cases[i].first;
+                EXPECT_EQ(pcm[i], pcm16Sample(samples[i])) << "sample " << cases[i].first;
+            }
+        }
+    }
+}
+
 TEST(AudioFileFormats, TheExtensionChoosesTheFormat)
 {
     struct Case {

@@ -8,20 +8,28 @@
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
+#include <cmath>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-// Compiled without trapping floating-point math (src/platform/CMakeLists.txt):
-// no floating-point exception is ever enabled here, and only then may the
-// compiler turn the compares of pcm16Sample() into vector selects, which
-// makes the conversion of a block several times faster. The results are the same.
 void toPcm16(const float* samples, size_t count, int16_t* pcm)
 {
+    // Rendered sound stays within full scale. Checked once for the whole
+    // block, the conversion needs neither clip nor NaN test per sample, and
+    // the compiler runs both loops several samples at a time.
+    bool inRange = true;
     for (size_t i = 0; i < count; ++i)
-        pcm[i] = pcm16Sample(samples[i]);
+        inRange &= std::fabs(samples[i]) <= 1.0f;   // false for NaN
+    if (!inRange) {
+        for (size_t i = 0; i < count; ++i)
+            pcm[i] = pcm16Sample(samples[i]);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        pcm[i] = pcm16Rounded(samples[i] * 32767.0f);
 }
 
 namespace {

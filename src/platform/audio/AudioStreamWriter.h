@@ -8,7 +8,6 @@
 
 #include "platform/AtomicFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <functional>
@@ -37,17 +36,22 @@ std::string unknownAudioExtensionMessage(const std::string& path);
 /// "WAV", "MP3", "Ogg Vorbis", "Opus", "FLAC".
 const char* audioFileFormatName(AudioFileFormat format);
 
-/// A sample of full scale ±1.0 as 16-bit PCM: clipped to ±32767 and rounded
-/// to the nearest step, ties to even as lrint does, with plain compares and
-/// the float rounding of an add (the library calls cost a third of a render).
-inline int16_t pcm16Sample(float sample)
+/// `y` (within ±32767) rounded to the nearest step, ties to even as lrint
+/// does, by the float rounding of an add (the library calls cost a third of
+/// a render).
+inline int16_t pcm16Rounded(float y)
 {
-    float y = sample * 32767.0f;
-    y = y == y ? y : 0.0f;   // NaN: silence
-    y = std::min(std::max(y, -32767.0f), 32767.0f);
     constexpr float kRound = 12582912.0f;   // 1.5 × 2^23
     const float shifted = y + kRound;       // IEEE arithmetic: never folded away
     return int16_t(int32_t(shifted - kRound));
+}
+/// A sample of full scale ±1.0 as 16-bit PCM: clipped to ±32767 with plain
+/// compares and rounded.
+inline int16_t pcm16Sample(float sample)
+{
+    float y = sample * 32767.0f;
+    y = y > 32767.0f ? 32767.0f : (y < -32767.0f ? -32767.0f : (y == y ? y : 0.0f));
+    return pcm16Rounded(y);
 }
 
 /// `count` samples as 16-bit PCM, each as pcm16Sample() gives it, several
