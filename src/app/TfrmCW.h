@@ -207,6 +207,7 @@ public:
     void spnTonDblClick();
     void ckbBlasterClick();
     void btnSBAdrClick();
+    void btnKlangClick();
     /// Both rbtSB0 and rbtSB8: the register port at the base or base + 8.
     void rbtSB0Click();
     void spnAttackChange();
@@ -690,6 +691,8 @@ public:
     QCheckBox* ckbBlaster = nullptr;
     QLabel* lblSBAdr = nullptr;
     QPushButton* btnSBAdr = nullptr;
+    /// Opens the choice of the FM emulator and of soft speaker edges.
+    QPushButton* btnKlang = nullptr;
     QRadioButton* rbtSB0 = nullptr;
     QRadioButton* rbtSB8 = nullptr;
     QGroupBox* gbpKlangfarbe = nullptr;

@@ -280,7 +280,7 @@ void TfrmCW::LockRunControls()
     for (QWidget* w : std::initializer_list<QWidget*>{
              rbtDatei, rbtKlartext, rbtNormal, ckbFilter, rbtZufallsKlartext, rbtEdiNormal, ckbEdiFilter,
              rbtEdiZufall, rbtGruppen, rbtGrpEinfach, rbtPseudorufzeichen, btnOpen, btnHelp, btnAbout, btnChr1,
-             btnChr2, btnChr3, btnChr4, btnChr5, scrWort, btnSBAdr, rbtSB0, rbtSB8, lblWort, lblWortNummer})
+             btnChr2, btnChr3, btnChr4, btnChr5, scrWort, btnSBAdr, btnKlang, rbtSB0, rbtSB8, lblWort, lblWortNummer})
         w->setEnabled(false);
     if (practiceMode != PracticeMode::CharacterGroups) {
         // In group mode the set choice, the share and the lesson stay

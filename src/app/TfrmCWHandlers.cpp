@@ -2,6 +2,7 @@
 // values of its controls, lets the engine compute, and writes the results
 // back into the controls.
 
+#include "app/TfrmSoundEngine.h"
 #include "app/TfrmCW.h"
 
 #include "controls/TSpinSliderEdit.h"
@@ -211,6 +212,13 @@ void TfrmCW::btnSBAdrClick()
     btnSBAdr->setText(QString::fromStdString(engine_.tone.btnSBAdrClick()));
 }
 
+void TfrmCW::btnKlangClick()
+{
+    TfrmSoundEngine dialog(rendererSettings_, [this](uint16_t n) { return LoadText(n); }, this);
+    if (dialog.exec() == QDialog::Accepted)
+        applyRendererSettings(dialog.settings());
+}
+
 void TfrmCW::rbtSB0Click()
 {
     engine_.tone.setRegisterOffset8(rbtSB8->isChecked());
@@ -308,6 +316,7 @@ void TfrmCW::connectHandlers()
     onDblClick(spnTon, &TfrmCW::spnTonDblClick);
     onCheck(ckbBlaster, &TfrmCW::ckbBlasterClick);
     connect(btnSBAdr, &QPushButton::clicked, this, &TfrmCW::btnSBAdrClick);
+    connect(btnKlang, &QPushButton::clicked, this, &TfrmCW::btnKlangClick);
     onSelect(rbtSB0, &TfrmCW::rbtSB0Click);
     onSelect(rbtSB8, &TfrmCW::rbtSB0Click);
     onChange(spnAttack, &TfrmCW::spnAttackChange);

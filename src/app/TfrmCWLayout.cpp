@@ -755,4 +755,6 @@ void TfrmCW::createPagePreferences(QWidget* page)
         lblLautstaerke = makeLabelRightAt(g, "lblLautstaerke", labelRight, 105, 5310);
         lblLautstaerke->setBuddy(spnLautstaerke);
     }
+    // Beside the heading of the sound group: the page has no row to spare below.
+    btnKlang = makeButton(page, "btnKlang", 414, 20, 74, 24, 5330);
 }

@@ -262,7 +262,7 @@ void TfrmCW::FinishRun()
     runState = RunState::Idle;
     for (QWidget* w : std::initializer_list<QWidget*>{
              rbtMenge1, rbtMenge2, rbtGetrennt, rbtGemischt, btnChr1, btnChr2, btnChr3, btnChr4, btnChr5, spnAnteil,
-             spnLekt, rbtAlle, rbtLektBis, rbtLektNeu, btnHelp, btnAbout, scrWort, btnSBAdr, rbtSB0, rbtSB8, btnExit,
+             spnLekt, rbtAlle, rbtLektBis, rbtLektNeu, btnHelp, btnAbout, scrWort, btnSBAdr, btnKlang, rbtSB0, rbtSB8, btnExit,
              btnStart, lblChr, lblAnteil, lblProz, lblWort, lblWortNummer})
         w->setEnabled(true);
     for (QWidget* w : std::initializer_list<QWidget*>{lblChr, spnAnteil, spnLekt, lblAnteil, lblProz, lblWort,

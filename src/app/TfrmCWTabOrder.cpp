@@ -115,7 +115,7 @@ void TfrmCW::applyTabOrder()
          cmbTaste, btnTaste, btnStartGeben, btnPlaybackGeben, btnEndGeben},
         // "Einstellungen": the left column, then the sound card's.
         {ckbSaveOnExit, ckbHint, ckbFilterSort, ckbUmlaute, rbtBpm, rbtWpm, rbtEnglisch, rbtDeutsch,
-         ckbBlaster, btnSBAdr, rbtSB0, rbtSB8, rbtTon1, rbtTon2, rbtTon3, rbtTon4, spnAttack, spnRelease,
+         btnKlang, ckbBlaster, btnSBAdr, rbtSB0, rbtSB8, rbtTon1, rbtTon2, rbtTon3, rbtTon4, spnAttack, spnRelease,
          spnLautstaerke},
         // The tab strip under the pages, then the column beside them.
         {tabTabSet, btnHelp, btnAbout, spnTon, spnBpm, spnWPM, ckbDeltaTempo, spnDeltaBpm, spnDeltaWpM, spnDeltaSek,

@@ -72,6 +72,9 @@ const std::set<uint16_t> kBandCaptionNumbers = {1700, 1710, 1711, 1712, 1713, 17
                                                 1760, 1761, 1762, 1770, 1771, 1780};
 const std::set<uint16_t> kBandHintNumbers = {1701, 1721, 1730, 1731, 1732, 1740, 1741, 1742,
                                              1750, 1751, 1752, 1760, 1761, 1762, 1770, 1771};
+// The sound engine's button on the preferences page and its dialog.
+const std::set<uint16_t> kSoundEngineCaptionNumbers = {5330, 5331, 5332, 5333, 5334, 5335, 5336, 5337};
+const std::set<uint16_t> kSoundEngineHintNumbers = {5330, 5333, 5334, 5336, 5337};
 // What a screen reader says for the controls and pictures without a caption,
 // and what the window announces.
 const std::set<uint16_t> kAccessibleCaptionNumbers = {6000, 6010, 6020, 6021, 6100, 6101, 6102, 6103, 6104, 6105, 6106,
@@ -117,12 +120,14 @@ TEST(TextCatalogue, HoldsEveryCaptionAndHintInBothLanguagesAndNothingElse)
     expect(kFistCaptionNumbers, 0);
     expect(kAccessibleCaptionNumbers, 0);
     expect(kBandCaptionNumbers, 0);
+    expect(kSoundEngineCaptionNumbers, 0);
     expect(kHintNumbers, 20000);
     expect(kCopyHintNumbers, 20000);
     expect(kKeyInputHintNumbers, 20000);
     expect(kFistHintNumbers, 20000);
     expect(kAccessibleHintNumbers, 20000);
     expect(kBandHintNumbers, 20000);
+    expect(kSoundEngineHintNumbers, 20000);
     const std::vector<uint16_t> numbers = texts.numbers();
     const std::set<uint16_t> present(numbers.begin(), numbers.end());
 

@@ -10,10 +10,13 @@
 #include "platform/VirtualTimerService.h"
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/OfflineSoundSink.h"
+#include "app/TfrmSoundEngine.h"
 #include "support/Files.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QSpinBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleFactory>
@@ -153,6 +156,111 @@ TEST(FmEmulatorSetting, TheSettingsFilesChoicePlaysAndIsSavedBack)
                   QString::fromLatin1(fmCoreName(c.expected).data()))
             << c.file;
     }
+}
+
+// The last value the window sent to the renderer for `port`.
+std::optional<uint8_t> lastSent(const OfflineSoundSink& sound, ChipPort port)
+{
+    std::optional<uint8_t> value;
+    for (const ChipWrite& w : sound.writes())
+        if (w.port == port)
+            value = w.value;
+    return value;
+}
+
+TEST(SoftEdgesSetting, TheSettingsFilesRampIsSentToTheRendererAndSavedBack)
+{
+    struct Case {
+        const char* file;
+        int expected;
+    };
+    const Case cases[] = {
+        {"[Einstellungen]\r\nBlaster=0\r\n", 0}, {"[Klang]\r\nWeicheFlanken=5\r\n", 5},
+        {"[Klang]\r\nWeicheFlanken=1\r\n", 2},   {"[Klang]\r\nWeicheFlanken=12\r\n", 8},
+        {"[Klang]\r\nWeicheFlanken=weich\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Quillbox.INI"_s);
+        ASSERT_TRUE(writeAll(path, c.file));
+        Program p({"HOME=/home/u"}, path);
+        EXPECT_EQ(p.window->rendererSettings().softEdgesMs, c.expected) << c.file;
+        EXPECT_EQ(lastSent(p.sound, ChipPort::RenderSoftEdges), uint8_t(c.expected)) << c.file;
+
+        TfrmCWSettings settings(*p.window);
+        ASSERT_TRUE(saveSettings(path, settings, rememberBeforeFarewell(settings)));
+        EXPECT_EQ(IniFile::load(path).value(u"Klang", u"WeicheFlanken"), QString::number(c.expected)) << c.file;
+    }
+}
+
+TEST(SoundEngineDialog, ChoosesTheEmulatorAndTheEdgesAtOnceAndTheyAreSaved)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Quillbox.INI"_s);
+    Program p({"HOME=/home/u"}, path);
+    TfrmCW& w = *p.window;
+    auto answer = [](bool accept, bool nuked, bool soft, int rampMs) {
+        QTimer::singleShot(0, [=] {
+            auto* dialog = qobject_cast<TfrmSoundEngine*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            (nuked ? dialog->rbtNuked : dialog->rbtWoody)->setChecked(true);
+            dialog->ckbSoftEdges->setChecked(soft);
+            EXPECT_EQ(dialog->spnRampMs->isEnabled(), soft);
+            dialog->spnRampMs->setValue(rampMs);
+            accept ? dialog->accept() : dialog->reject();
+        });
+    };
+    // At first: Woody's emulator, hard edges, and 5 ms offered for soft ones.
+    w.rbtDeutsch->click();
+    EXPECT_EQ(w.btnKlang->text(), u"Kl&ang..."_s);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TfrmSoundEngine*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->rbtWoody->isChecked());
+        EXPECT_FALSE(dialog->ckbSoftEdges->isChecked());
+        EXPECT_FALSE(dialog->spnRampMs->isEnabled());
+        EXPECT_EQ(dialog->spnRampMs->value(), 5);
+        EXPECT_EQ(dialog->spnRampMs->accessibleName(), u"Rampe (ms):"_s);
+        dialog->reject();
+    });
+    w.btnKlang->click();
+
+    answer(true, true, true, 3);
+    w.btnKlang->click();
+    EXPECT_EQ(w.rendererSettings(), (RendererSettings{FmCore::Nuked, 3}));
+    EXPECT_EQ(lastSent(p.sound, ChipPort::RenderSoftEdges), uint8_t(3));
+    p.sound.renderUntil(p.timers.nowMs() + 10);
+    EXPECT_EQ(p.sound.renderer().fmCore(), FmCore::Nuked) << "at once, not from the next start";
+
+    answer(false, false, false, 8);   // Cancel changes nothing
+    w.btnKlang->click();
+    EXPECT_EQ(w.rendererSettings(), (RendererSettings{FmCore::Nuked, 3}));
+
+    TfrmCWSettings settings(w);
+    ASSERT_TRUE(saveSettings(path, settings, rememberBeforeFarewell(settings)));
+    const IniFile saved = IniFile::load(path);
+    EXPECT_EQ(saved.value(u"Klang", u"FM-Emulator"), u"nuked"_s);
+    EXPECT_EQ(saved.value(u"Klang", u"WeicheFlanken"), u"3"_s);
+
+    // A run locks the button, as it locks the card's address.
+    w.LockRunControls();
+    EXPECT_FALSE(w.btnKlang->isEnabled());
+    w.FinishRun();
+    EXPECT_TRUE(w.btnKlang->isEnabled());
+
+    // In English.
+    w.rbtEnglisch->click();
+    EXPECT_EQ(w.btnKlang->text(), u"Sou&nd..."_s);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TfrmSoundEngine*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), u"Sound engine"_s);
+        EXPECT_EQ(dialog->rbtNuked->text(), u"&Nuked's emulator (the exact chip)"_s);
+        EXPECT_EQ(dialog->ckbSoftEdges->text(), u"Soft &edges"_s);
+        EXPECT_EQ(dialog->spnRampMs->value(), 3);
+        dialog->reject();
+    });
+    w.btnKlang->click();
 }
 
 } // namespace

@@ -55,7 +55,7 @@ const std::vector<std::vector<std::string>> kPages = {
     {"ckbOszi", "ckbSkala", "spfOszi", "spnZoomOszi", "spnZoomSkala", "spnSkala", "btnFistGeben", "btnIdealGeben",
      "cmbTaste", "btnTaste", "btnStartGeben", "btnPlaybackGeben", "btnEndGeben"},
     {"ckbSaveOnExit", "ckbHint", "ckbFilterSort", "ckbUmlaute", "rbtBpm", "rbtWpm", "rbtEnglisch", "rbtDeutsch",
-     "ckbBlaster", "btnSBAdr", "rbtSB0", "rbtSB8", "rbtTon1", "rbtTon2", "rbtTon3", "rbtTon4", "spnAttack",
+     "btnKlang", "ckbBlaster", "btnSBAdr", "rbtSB0", "rbtSB8", "rbtTon1", "rbtTon2", "rbtTon3", "rbtTon4", "spnAttack",
      "spnRelease", "spnLautstaerke"},
 };
 
