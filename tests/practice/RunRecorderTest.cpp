@@ -35,8 +35,11 @@ struct Rig {
     MorseEngine engine{timers, pc};
     ToneSettings sound;
 
-    explicit Rig(bool fm)
+    // `softEdgesMs`: the renderer's soft edges, chosen before anything is keyed.
+    Rig(bool fm, int softEdgesMs)
     {
+        if (softEdgesMs > 0)
+            pc.selectSoftEdges(uint8_t(softEdgesMs));
         sound.blaster = fm;
         sound.attack = fm ? 4 : 0;
         sound.release = fm ? 4 : 0;
@@ -89,11 +92,17 @@ std::string checkLogText(const std::string& keyed)
     return log.text();
 }
 
-class RunRecorderTest : public ::testing::TestWithParam<bool> {};
+struct RecordedSound {
+    bool fm;
+    int softEdgesMs;
+};
+
+class RunRecorderTest : public ::testing::TestWithParam<RecordedSound> {};
 
 TEST_P(RunRecorderTest, TheSavedRunIsTheRenderOfItsWritesAndDecodesToItsText)
 {
-    Rig rig(GetParam());
+    const bool fm = GetParam().fm;
+    Rig rig(fm, GetParam().softEdgesMs);
     rig.key("ee", false);   // heard before the run: chips already set up and used
     rig.timers.runUntil(rig.timers.nowMs() + 500);
 
@@ -145,7 +154,7 @@ TEST_P(RunRecorderTest, TheSavedRunIsTheRenderOfItsWritesAndDecodesToItsText)
     const std::vector<float> all = again.renderUntil(rec.endMs);
     const std::vector<float> heard(all.begin() + rec.startMs * 48, all.end());
     const std::vector<float> ran(render.begin(), render.begin() + std::ptrdiff_t(heard.size()));
-    if (!GetParam()) {
+    if (!fm) {
         double worst = 0.0;
         for (size_t i = 0; i < heard.size(); ++i)
             worst = std::max(worst, double(std::fabs(heard[i] - ran[i])));
@@ -161,8 +170,11 @@ TEST_P(RunRecorderTest, TheSavedRunIsTheRenderOfItsWritesAndDecodesToItsText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SpeakerAndFm, RunRecorderTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Fm" : "Speaker"; });
+INSTANTIATE_TEST_SUITE_P(SpeakerAndFm, RunRecorderTest,
+                         ::testing::Values(RecordedSound{false, 0}, RecordedSound{true, 0}, RecordedSound{false, 5}),
+                         [](const auto& info) {
+                             return info.param.fm ? "Fm" : info.param.softEdgesMs ? "SpeakerSoftEdges" : "Speaker";
+                         });
 
 TEST(RunRecorder, WritesPassThroughAndOnlyARunIsKept)
 {
