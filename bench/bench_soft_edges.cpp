@@ -149,7 +149,7 @@ int main()
         std::printf("%-28s %12.1f %12.1f %9.2f %9.2f %14s\n", name, splatterDb(x, kSpeakerHz),
                     splatterDb(x, kSpeakerHz, 100.0), rise, fall, middle);
     }
-    for (int envelope : {0, 2, 4}) {
+    for (int envelope : {0, 2, 4, 6}) {
         const std::vector<float> x = fmParis(envelope);
         const auto [rise, fall] = riseFallMs(x, dashOn, dashOff, kFmHz);
         char name[40];
