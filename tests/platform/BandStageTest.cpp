@@ -370,7 +370,7 @@ TEST(BandStage, OffItTouchesNothing)
     const std::vector<float> heard = sink.renderUntil(1000);
     const std::vector<float> clean = render(nullptr, 200, 700, 1000);
     ASSERT_EQ(heard.size(), clean.size());
-    const size_t off = 4800, faded = off + BandStage::kFadeFrames;
+    const size_t off = 4800, faded = off + BandStage::kRampFrames;
     EXPECT_NE(std::vector<float>(heard.begin(), heard.begin() + off),
               std::vector<float>(clean.begin(), clean.begin() + off));
     EXPECT_EQ(std::vector<float>(heard.begin() + faded, heard.end()),

@@ -88,8 +88,8 @@ void BandStage::start(const BandSetup& setup)
     setup_.conditions = setup.conditions.clamped();
     const BandConditions& c = setup_.conditions;
     on_ = c.any();
-    fadeLevel_ = 0.0;
-    fadeStep_ = 1.0 / kFadeFrames;
+    rampLevel_ = 0.0;
+    rampStep_ = 1.0 / kRampFrames;
     const double wantedRms = std::max(double(setup_.wantedRms), 1e-6);
 
     releaseQrm();
@@ -118,10 +118,8 @@ void BandStage::start(const BandSetup& setup)
     untilControl_ = 0;
     gain_ = 1.0;
     gainStep_ = 0.0;
-    if (gainOn_) {
+    if (gainOn_)
         gain_ = nextControlGain();
-        untilControl_ = 0;
-    }
 
     // The receiver's filter: half the bandwidth on each side of the tone.
     filterOn_ = c.noise || c.qrn;
@@ -172,7 +170,7 @@ void BandStage::takeSetupByte(uint8_t value)
 void BandStage::takeSwitch(uint8_t value)
 {
     if (value == 0)
-        fadeOut();
+        rampDown();
     else if (bytesGathered_ == bytes_.size())
         start(decodeBandSetup(bytes_));
     bytesGathered_ = 0;
@@ -231,10 +229,10 @@ void BandStage::nextCrash()
     untilCrash_ = int64_t(-std::log(1.0 - crashRandom_.uniform()) * framesPerCrash_) + 1;
 }
 
-void BandStage::fadeOut()
+void BandStage::rampDown()
 {
-    if (on_ && fadeStep_ >= 0.0)
-        fadeStep_ = -1.0 / kFadeFrames;
+    if (on_ && rampStep_ >= 0.0)
+        rampStep_ = -1.0 / kRampFrames;
 }
 
 void BandStage::process(float* io, int frames)
@@ -248,24 +246,24 @@ void BandStage::process(float* io, int frames)
 
 void BandStage::processChunk(float* io, int frames)
 {
-    // Switched on or off, the band comes and goes within kFadeFrames: the
+    // Switched on or off, the band comes and goes within kRampFrames: the
     // noise and the stations rise and fall, the wanted signal's gain moves
     // from and back to one.
-    const bool fading = fadeStep_ != 0.0;
-    if (fading) {
+    const bool ramping = rampStep_ != 0.0;
+    if (ramping) {
         for (int i = 0; i < frames; ++i) {
-            fadeLevel_ = std::clamp(fadeLevel_ + fadeStep_, 0.0, 1.0);
-            fade_[size_t(i)] = float(fadeLevel_);
+            rampLevel_ = std::clamp(rampLevel_ + rampStep_, 0.0, 1.0);
+            ramp_[size_t(i)] = float(rampLevel_);
         }
     }
-    auto fadeAt = [&](int i) { return fading ? double(fade_[size_t(i)]) : 1.0; };
+    auto rampAt = [&](int i) { return ramping ? double(ramp_[size_t(i)]) : 1.0; };
     if (gainOn_) {
         for (int i = 0; i < frames; ++i) {
             if (untilControl_ == 0) {
                 gainStep_ = (nextControlGain() - gain_) / kControlFrames;
                 untilControl_ = kControlFrames;
             }
-            io[i] = float(io[i] * (1.0 + (gain_ - 1.0) * fadeAt(i)));
+            io[i] = float(io[i] * (1.0 + (gain_ - 1.0) * rampAt(i)));
             gain_ += gainStep_;
             --untilControl_;
         }
@@ -297,7 +295,7 @@ void BandStage::processChunk(float* io, int frames)
             }
             const double bandI = lowI_[1].run(lowI_[0].run(inI));
             const double bandQ = lowQ_[1].run(lowQ_[0].run(inQ));
-            io[i] = float(io[i] + (bandI * mixCos_ - bandQ * mixSin_) * fadeAt(i));
+            io[i] = float(io[i] + (bandI * mixCos_ - bandQ * mixSin_) * rampAt(i));
             const double c = mixCos_ * stepCos_ - mixSin_ * stepSin_;
             mixSin_ = mixSin_ * stepCos_ + mixCos_ * stepSin_;
             mixCos_ = c;
@@ -308,20 +306,20 @@ void BandStage::processChunk(float* io, int frames)
         mixSin_ *= k;
     }
     if (qrm_) {
-        if (fading) {
+        if (ramping) {
             std::fill(scratch_.begin(), scratch_.begin() + frames, 0.0f);
             qrm_->addTo(scratch_.data(), frames);
             for (int i = 0; i < frames; ++i)
-                io[i] += scratch_[size_t(i)] * fade_[size_t(i)];
+                io[i] += scratch_[size_t(i)] * ramp_[size_t(i)];
         } else {
             qrm_->addTo(io, frames);
         }
     }
     for (int i = 0; i < frames; ++i)
         io[i] = limit(io[i]);
-    if (fadeStep_ > 0.0 && fadeLevel_ >= 1.0)
-        fadeStep_ = 0.0;
-    else if (fadeStep_ < 0.0 && fadeLevel_ <= 0.0)
+    if (rampStep_ > 0.0 && rampLevel_ >= 1.0)
+        rampStep_ = 0.0;
+    else if (rampStep_ < 0.0 && rampLevel_ <= 0.0)
         stop();
 }
 

@@ -60,7 +60,7 @@ public:
     /// Frames between two computations of the fading and flutter gain.
     static constexpr int kControlFrames = 32;
     /// Switched on and off, the band comes and goes within this (10 ms).
-    static constexpr int kFadeFrames = 480;
+    static constexpr int kRampFrames = 480;
     /// The limiter leaves every frame up to this level untouched.
     static constexpr float kLimiterThreshold = 0.9f;
     /// The largest change of the fading gain from one frame to the next at
@@ -81,11 +81,11 @@ public:
     void stop()
     {
         on_ = false;
-        fadeStep_ = 0.0;
+        rampStep_ = 0.0;
         releaseQrm();
     }
-    /// Off after kFadeFrames, the band fading out (as a run's end switches it).
-    void fadeOut();
+    /// Off after kRampFrames, the band fading out (as a run's end switches it).
+    void rampDown();
     bool on() const { return on_; }
     const BandSetup& setup() const { return setup_; }
 
@@ -143,9 +143,9 @@ private:
     bool on_ = false;
     BandSetup setup_;
     // Fading in after the start, fading out after the switch off.
-    double fadeLevel_ = 1.0;
-    double fadeStep_ = 0.0;
-    std::array<float, kChunkFrames> fade_{};
+    double rampLevel_ = 1.0;
+    double rampStep_ = 0.0;
+    std::array<float, kChunkFrames> ramp_{};
     std::array<float, kChunkFrames> scratch_{};
     BandSetupBytes bytes_{};
     size_t bytesGathered_ = 0;
