@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
 # Render speed of quillbox-cli on the speaker and on both FM emulators, next
 # to ebook2cw (Debian package ebook2cw; it also encodes MP3) on the same text
-# at the same speed and tone. CPU seconds (user + system) of each process.
+# at the same speed and tone. CPU seconds (user + system) of each process,
+# the least of RUNS runs (default 3): on a shared machine the others' load
+# only ever adds to a figure.
 #   bash bench/fm_render_speed.sh [path/to/quillbox-cli]
 set -u
 CLI="${1:-build/src/cli/quillbox-cli}"
+RUNS="${RUNS:-3}"
 DIR=$(mktemp -d)
 trap 'rm -rf "$DIR"' EXIT
 unit="cq cq de dl1abc dl1abc pse k = the quick brown fox jumps over the lazy dog 1234567890 = "
 : > "$DIR/text.txt"
 while [ "$(stat -c %s "$DIR/text.txt")" -lt 4096 ]; do printf '%s' "$unit" >> "$DIR/text.txt"; done
 
-cpu() {   # cpu <command...>: prints user+system CPU seconds
-  /usr/bin/time -f "%U %S" -o "$DIR/time" "$@" > "$DIR/out" 2>&1 || { echo "failed: $*" >&2; cat "$DIR/out" >&2; }
-  awk '{ printf "%.2f", $1 + $2 }' "$DIR/time"
+cpu() {   # cpu <command...>: prints the least user+system CPU seconds of RUNS runs
+  : > "$DIR/times"
+  for _ in $(seq "$RUNS"); do
+    /usr/bin/time -f "%U %S" -o "$DIR/time" "$@" > "$DIR/out" 2>&1 || { echo "failed: $*" >&2; cat "$DIR/out" >&2; }
+    cat "$DIR/time" >> "$DIR/times"
+  done
+  awk '{ t = $1 + $2; if (NR == 1 || t < least) least = t } END { printf "%.2f", least }' "$DIR/times"
 }
 
 printf '%-26s %10s %10s %12s\n' "" "audio s" "CPU s" "x real time"
