@@ -37,7 +37,7 @@ std::optional<int32_t> parseInt(const std::string& s)
 
 std::string rangeText(int lo, int hi)
 {
-    return "(" + std::to_string(lo) + ".." + std::to_string(hi) + ")";
+    return std::string(1, '(').append(std::to_string(lo)).append("..").append(std::to_string(hi)).append(")");
 }
 
 // A band condition: "off", or "A" or "A:B" with both in their ranges (a

@@ -68,14 +68,14 @@ void printCounts(const CopyResult& r, std::ostream& out)
     out << line;
     std::string worst;
     for (uint8_t c : r.worstCharacters())
-        worst += (worst.empty() ? "" : " ") + utf8(CopyCharacterText(c));
+        worst.append(worst.empty() ? "" : " ").append(utf8(CopyCharacterText(c)));
     out << "worst: " << (worst.empty() ? "-" : worst) << "\n\n";
 
     out << "char sent right wrong missed  typed instead\n";
     for (const auto& [c, n] : r.perCharacter) {
         std::string instead;
         for (const auto& [typed, times] : n.typedInstead)
-            instead += (instead.empty() ? "" : " ") + utf8(CopyCharacterText(typed)) + "=" + std::to_string(times);
+            instead.append(instead.empty() ? "" : " ").append(utf8(CopyCharacterText(typed))).append("=").append(std::to_string(times));
         std::snprintf(line, sizeof line, "%5d %5d %5d %6d  ", n.sent, n.right, n.wrong(), n.missed);
         std::string row = padded(utf8(CopyCharacterText(c)), 4) + line + instead;
         while (!row.empty() && row.back() == ' ')

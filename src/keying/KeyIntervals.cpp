@@ -92,9 +92,9 @@ std::optional<int32_t> KeyIntervalReader::next()
         auto [end, ec] = std::from_chars(first, last, exact);
         if (ec == std::errc::result_out_of_range
             || (ec == std::errc() && end == last && std::isfinite(exact) && std::abs(exact) > kLongestIntervalMs))
-            return fail("\"" + std::string(text) + "\" is longer than an hour");
+            return fail(std::string(1, '"').append(text).append("\" is longer than an hour"));
         if (ec != std::errc() || end != last || first == last || !std::isfinite(exact))
-            return fail("\"" + std::string(text) + "\" is not a number of milliseconds");
+            return fail(std::string(1, '"').append(text).append("\" is not a number of milliseconds"));
         const int64_t value = std::llround(exact);
         if (value == 0)
             return fail("an interval of 0 ms (marks are positive, gaps negative; fractions are rounded)");
