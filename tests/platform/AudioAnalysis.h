@@ -158,6 +158,31 @@ inline std::vector<float> toneEnvelope(const std::vector<float>& x, double hz, i
     return envelope;
 }
 
+/// In-place radix-2 FFT; `a.size()` must be a power of two.
+inline void fft(std::vector<std::complex<double>>& a)
+{
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / double(len));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> wk = 1.0;
+            for (size_t k = 0; k < len / 2; ++k, wk *= w) {
+                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
+}
+
 /// Splatter of a keyed tone: the energy of `x` farther than `keepHz` from
 /// every harmonic of `toneHz`, relative to the energy near the harmonics, in
 /// dB. The default 250 Hz is what a 500 Hz CW filter tuned to the tone passes:
@@ -172,27 +197,7 @@ inline double splatterDb(const std::vector<float>& x, double toneHz, double keep
     std::vector<std::complex<double>> a(n);
     for (size_t i = 0; i < x.size(); ++i)
         a[i] = x[i];
-    // Iterative radix-2 FFT.
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / double(len));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> wk = 1.0;
-            for (size_t k = 0; k < len / 2; ++k) {
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                wk *= w;
-            }
-        }
-    }
+    fft(a);
     double near = 0.0, far = 0.0;
     for (size_t k = 1; k < n / 2; ++k) {
         const double hz = double(k) * kOutputRateHz / double(n);

@@ -61,30 +61,6 @@ std::vector<float> stageOn(const BandSetup& setup, size_t frames, float input = 
     return out;
 }
 
-void fft(std::vector<std::complex<double>>& a)
-{
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / double(len));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> wk = 1.0;
-            for (size_t k = 0; k < len / 2; ++k, wk *= w) {
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
-}
-
 // Power per bin of kOutputRateHz / kBins Hz (Welch: Hann windows overlapping
 // by half), one-sided: the bins of a band add up to the power in it.
 constexpr size_t kBins = 8192;
@@ -103,7 +79,7 @@ std::vector<double> powerPerBin(const std::vector<float>& x, size_t from, size_t
     for (size_t start = from; start + kBins <= to; start += kBins / 2, ++segments) {
         for (size_t i = 0; i < kBins; ++i)
             a[i] = double(x[start + i]) * (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / kBins));
-        fft(a);
+        audiotest::fft(a);
         for (size_t k = 1; k < kBins / 2; ++k)
             p[k] += 2.0 * std::norm(a[k]) / (double(kBins) * windowPower);
     }
