@@ -31,9 +31,6 @@ void TfrmCW::createBandControls(QWidget* group)
     setTag(btnBand, kBandButtonHint, TextKind::HintOnly);
     lblBand = makeLabelRightAt(group, "lblBand", 139, 150, kBandLabelText);
     lblBand->setBuddy(btnBand);
-    // Down the column: the word space, the band, then "lerngerecht" and Reset.
-    setTabOrder(spnWA, btnBand);
-    setTabOrder(btnBand, ckbLerngerecht);
     connect(btnBand, &QPushButton::clicked, this, &TfrmCW::btnBandClick);
     ShowBandState();
 }
