@@ -12,12 +12,13 @@ void drawBevel(QPainter& p, QRect r, BevelKind kind, const QPalette& pal)
         return;
     QColor topLeft = kind == BevelKind::Raised ? pal.color(QPalette::Light) : pal.color(QPalette::Dark);
     QColor bottomRight = kind == BevelKind::Raised ? pal.color(QPalette::Dark) : pal.color(QPalette::Light);
-    p.setPen(topLeft);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(bottomRight);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    // Filled one-pixel rectangles rather than lines: on a scaled screen a
+    // line of width 1 may fall between device pixels and vanish, a rectangle
+    // always covers the device pixels of its logical one.
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
 }
 
 int bevelWidth(BevelKind kind) { return kind == BevelKind::None ? 0 : 1; }

@@ -117,3 +117,39 @@ TEST_F(WindowTest, TheHiddenSourceLiesOnTheWindow)
     EXPECT_EQ(window->Image1->geometry(), QRect(2, 2, 120, 90));
     EXPECT_EQ(window->Image1->parentWidget(), static_cast<QWidget*>(window->Panel1));
 }
+
+// The frame around the key picture is a panel's two bevels. On a scaled
+// screen each of its one-pixel edges must still cover device pixels, in the
+// bevel's colour, on all four sides.
+TEST(KeyPictureArtwork, ThePanelsBevelsAreDrawnAtEveryScale)
+{
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        TPanel panel;
+        panel.setBevels(BevelKind::Lowered, BevelKind::Raised);
+        panel.resize(125, 95);
+        QPalette pal = panel.palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        pal.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));
+        pal.setColor(QPalette::Light, QColor(0xC0, 0xFF, 0xC0));
+        panel.setPalette(pal);
+        QImage image(QSize(125, 95) * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        panel.render(&image);
+        const QColor dark = pal.color(QPalette::Dark), light = pal.color(QPalette::Light);
+        // The device pixel in the middle of logical pixel (x, y).
+        const auto at = [&](int x, int y) { return image.pixelColor(QPoint(int((x + 0.5) * ratio), int((y + 0.5) * ratio))); };
+        // The lowered outer bevel (logical 0 and 123 / 93): dark at the top
+        // and left, light at the bottom and right; the raised inner one just
+        // inside it, the colours swapped.
+        EXPECT_EQ(at(60, 0), dark);
+        EXPECT_EQ(at(0, 45), dark);
+        EXPECT_EQ(at(60, 93), light);
+        EXPECT_EQ(at(123, 45), light);
+        EXPECT_EQ(at(60, 1), light);
+        EXPECT_EQ(at(1, 45), light);
+        EXPECT_EQ(at(60, 92), dark);
+        EXPECT_EQ(at(122, 45), dark);
+    }
+}
