@@ -80,10 +80,10 @@ KeyInputSettings readKeyInputSettings(const IniFile& ini)
     s.serialLine = modemLineFromName(ini.readString(kSection, u"Leitung", QStringLiteral("CTS")));
     s.keyboardPaddle = ini.readInteger(kSection, u"TastaturPaddle", 0) == 1;
     const QString dit = ini.readString(kSection, u"PunktTaste", s.ditKey);
-    if (KeyboardKeyInput::keySpecFromName(dit))
+    if (KeyboardKeyInput::keyChoiceFromName(dit))
         s.ditKey = dit;
     const QString dah = ini.readString(kSection, u"StrichTaste", s.dahKey);
-    if (KeyboardKeyInput::keySpecFromName(dah))
+    if (KeyboardKeyInput::keyChoiceFromName(dah))
         s.dahKey = dah;
     s.mousePaddle = ini.readInteger(kSection, u"MausPaddle", 0) == 1;
     if (const auto mode = KeyerModeFromName(ini.readString(kSection, u"Keyer", QString()).trimmed().toStdString()))
@@ -235,10 +235,10 @@ void KeyInputs::apply(const KeyInputSettings& settings)
 {
     if (const int key = KeyboardKeyInput::keyFromName(settings.keyboardKey))
         keyboard_.setKey(key);
-    const auto dit = KeyboardKeyInput::keySpecFromName(settings.ditKey);
-    const auto dah = KeyboardKeyInput::keySpecFromName(settings.dahKey);
-    keyboard_.setPaddle(settings.keyboardPaddle && dit && dah, dit.value_or(KeyboardKeySpec{}),
-                        dah.value_or(KeyboardKeySpec{}));
+    const auto dit = KeyboardKeyInput::keyChoiceFromName(settings.ditKey);
+    const auto dah = KeyboardKeyInput::keyChoiceFromName(settings.dahKey);
+    keyboard_.setPaddle(settings.keyboardPaddle && dit && dah, dit.value_or(KeyboardKeyChoice{}),
+                        dah.value_or(KeyboardKeyChoice{}));
     if (settings.mousePaddle != settings_.mousePaddle)
         releaseMouse();   // what the held button keys changes with the choice
     paddle_->setMode(settings.keyerMode);

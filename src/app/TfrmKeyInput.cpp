@@ -192,8 +192,8 @@ TfrmKeyInput::TfrmKeyInput(const KeyInputSettings& settings, const std::function
     // A keyboard key that is no key cannot be taken, nor a lever key that is
     // none while the keyboard is a paddle.
     auto check = [this, buttons] {
-        const bool paddleKeys = KeyboardKeyInput::keySpecFromName(cmbDitKey->currentText())
-                                && KeyboardKeyInput::keySpecFromName(cmbDahKey->currentText());
+        const bool paddleKeys = KeyboardKeyInput::keyChoiceFromName(cmbDitKey->currentText())
+                                && KeyboardKeyInput::keyChoiceFromName(cmbDahKey->currentText());
         // One lever per note and per line: the same for both is no paddle.
         const bool adapterLevers = spnDitNote->value() != spnDahNote->value()
                                    && cmbDitLine->currentIndex() != cmbDahLine->currentIndex();

@@ -85,14 +85,14 @@ bool parseBandOption(const std::string& a, const std::function<std::optional<std
 {
     using B = BandConditions;
     constexpr Range kNone{0, -1};
-    struct Spec {
+    struct ConditionOption {
         const char* name;
         std::optional<BandOptions::Condition> BandOptions::*field;
         Range first;
         Range second;
         const char* form;
     };
-    static const Spec specs[] = {
+    static const ConditionOption conditionOptions[] = {
         {"--noise", &BandOptions::noise, {B::kMinSnrDb, B::kMaxSnrDb}, kNone, "SNR_DB"},
         {"--qsb", &BandOptions::qsb, {B::kMinFadeDepthDb, B::kMaxFadeDepthDb}, {B::kMinFadePeriodS, B::kMaxFadePeriodS},
          "DEPTH_DB[:PERIOD_S]"},
@@ -123,11 +123,11 @@ bool parseBandOption(const std::string& a, const std::function<std::optional<std
         }
         return true;
     }
-    for (const Spec& spec : specs) {
-        if (a != spec.name)
+    for (const ConditionOption& option : conditionOptions) {
+        if (a != option.name)
             continue;
         if (auto v = value())
-            band.*spec.field = parseCondition(a, *v, spec.first, spec.second, spec.form, error);
+            band.*option.field = parseCondition(a, *v, option.first, option.second, option.form, error);
         return true;
     }
     return false;

@@ -105,41 +105,41 @@ int KeyboardKeyInput::keyFromName(const QString& name)
 
 bool KeyboardKeyInput::matches(const QKeyEvent& event) const { return event.key() == key_; }
 
-bool KeyboardKeyInput::matches(const QKeyEvent& event, const KeyboardKeySpec& wanted)
+bool KeyboardKeyInput::matches(const QKeyEvent& event, const KeyboardKeyChoice& wanted)
 {
     if (wanted.qtKey == 0 || event.key() != wanted.qtKey)
         return false;
     const SidedKey* sided = sidedKey(wanted.qtKey);
-    if (wanted.side == KeyboardKeySpec::Side::Either || !sided)
+    if (wanted.side == KeyboardKeyChoice::Side::Either || !sided)
         return true;
-    const bool left = wanted.side == KeyboardKeySpec::Side::Left;
+    const bool left = wanted.side == KeyboardKeyChoice::Side::Left;
     if (const quint32 sym = event.nativeVirtualKey())
         return sym == (left ? sided->leftSym : sided->rightSym);
     return event.nativeScanCode() == (left ? sided->leftScan : sided->rightScan);
 }
 
-std::optional<KeyboardKeySpec> KeyboardKeyInput::keySpecFromName(const QString& name)
+std::optional<KeyboardKeyChoice> KeyboardKeyInput::keyChoiceFromName(const QString& name)
 {
     const QString n = name.trimmed();
     for (const SidedKey& k : kSidedKeys) {
         const QString plain = QString::fromLatin1(k.name);
         if (n.compare(kLeft + plain, Qt::CaseInsensitive) == 0)
-            return KeyboardKeySpec{k.qtKey, KeyboardKeySpec::Side::Left};
+            return KeyboardKeyChoice{k.qtKey, KeyboardKeyChoice::Side::Left};
         if (n.compare(kRight + plain, Qt::CaseInsensitive) == 0)
-            return KeyboardKeySpec{k.qtKey, KeyboardKeySpec::Side::Right};
+            return KeyboardKeyChoice{k.qtKey, KeyboardKeyChoice::Side::Right};
     }
     if (const int key = keyFromName(n))
-        return KeyboardKeySpec{key, KeyboardKeySpec::Side::Either};
+        return KeyboardKeyChoice{key, KeyboardKeyChoice::Side::Either};
     return std::nullopt;
 }
 
-QString KeyboardKeyInput::keySpecName(const KeyboardKeySpec& wanted)
+QString KeyboardKeyInput::keyChoiceName(const KeyboardKeyChoice& wanted)
 {
     const QString plain = keyName(wanted.qtKey);
     switch (wanted.side) {
-    case KeyboardKeySpec::Side::Left: return kLeft + plain;
-    case KeyboardKeySpec::Side::Right: return kRight + plain;
-    case KeyboardKeySpec::Side::Either: break;
+    case KeyboardKeyChoice::Side::Left: return kLeft + plain;
+    case KeyboardKeyChoice::Side::Right: return kRight + plain;
+    case KeyboardKeyChoice::Side::Either: break;
     }
     return plain;
 }
@@ -152,7 +152,7 @@ QStringList KeyboardKeyInput::leverKeyNames()
             QStringLiteral(","), QStringLiteral(".")};
 }
 
-void KeyboardKeyInput::setPaddle(bool on, KeyboardKeySpec dit, KeyboardKeySpec dah)
+void KeyboardKeyInput::setPaddle(bool on, KeyboardKeyChoice dit, KeyboardKeyChoice dah)
 {
     if (on == paddle_ && dit == lever_[0] && dah == lever_[1])
         return;

@@ -32,11 +32,11 @@ class QKeyEvent;
 
 /// A key of the keyboard, with the side of the keyboard for the keys that
 /// come twice (Ctrl, Shift, Alt).
-struct KeyboardKeySpec {
+struct KeyboardKeyChoice {
     enum class Side : uint8_t { Either, Left, Right };
     int qtKey = 0;
     Side side = Side::Either;
-    bool operator==(const KeyboardKeySpec&) const = default;
+    bool operator==(const KeyboardKeyChoice&) const = default;
 };
 
 class KeyboardKeyInput : public QObject {
@@ -62,13 +62,13 @@ public:
 
     /// Two keys as the levers of a paddle instead of one straight key; off:
     /// the straight key again. Either lever is let go first.
-    void setPaddle(bool on, KeyboardKeySpec dit, KeyboardKeySpec dah);
+    void setPaddle(bool on, KeyboardKeyChoice dit, KeyboardKeyChoice dah);
     bool paddle() const { return paddle_; }
 
     /// "Left Ctrl", "Right Ctrl", "Left Shift", … and every name keyFromName
     /// takes; nothing for a name that is no key.
-    static std::optional<KeyboardKeySpec> keySpecFromName(const QString& name);
-    static QString keySpecName(const KeyboardKeySpec& wanted);
+    static std::optional<KeyboardKeyChoice> keyChoiceFromName(const QString& name);
+    static QString keyChoiceName(const KeyboardKeyChoice& wanted);
     /// The lever keys offered in the key-input dialog.
     static QStringList leverKeyNames();
 
@@ -77,7 +77,7 @@ protected:
 
 private:
     bool matches(const QKeyEvent& event) const;
-    static bool matches(const QKeyEvent& event, const KeyboardKeySpec& wanted);
+    static bool matches(const QKeyEvent& event, const KeyboardKeyChoice& wanted);
     void release();
     bool leverEvent(QEvent* event);
 
@@ -101,7 +101,7 @@ private:
     int key_ = kDefaultKey;
     Held key_held_;
     bool paddle_ = false;
-    KeyboardKeySpec lever_[2];      // dit, dah
+    KeyboardKeyChoice lever_[2];      // dit, dah
     Held lever_held_[2];
     EventTimeMapper times_;
 };
