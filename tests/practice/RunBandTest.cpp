@@ -64,10 +64,12 @@ TEST(RunBand, ConditionsOffLeaveEveryRunBitIdentical)
             SCOPED_TRACE(testing::Message() << (fm ? "FM " : "speaker ") << PracticeModeName(mode));
             const Heard clean = practise(BandConditions(), 11, fm, mode);
             ASSERT_GT(clean.sound.size(), 48000u);
-            EXPECT_EQ(practise(offWithLevels, 11, fm, mode).sound, clean.sound);
+            const Heard off = practise(offWithLevels, 11, fm, mode);
+            EXPECT_EQ(off.sound, clean.sound);
             EXPECT_EQ(practise(bandPreset(BandPreset::Clean), 11, fm, mode).sound, clean.sound);
-            // ... and the recording holds no write of a band.
-            for (const ChipWrite& w : clean.recording->writes)
+            // ... and the recording of a run whose switches are all off holds
+            // no write of a band.
+            for (const ChipWrite& w : off.recording->writes)
                 EXPECT_TRUE(w.port != ChipPort::RenderBand && w.port != ChipPort::RenderBandSetup);
         }
     }
