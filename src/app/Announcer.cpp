@@ -75,7 +75,7 @@ constexpr uint16_t kPunctuationNames = 6110;
 
 QString spokenDecodedCharacter(uint8_t code, const std::function<QString(uint16_t)>& load)
 {
-    if (code == 191)
+    if (code == cp1252::kUnreadableSign)
         return load(kUnreadable);
     if (const size_t named = kNamedPunctuation.find(char(code)); code != 0 && named != std::string_view::npos)
         return load(uint16_t(kPunctuationNames + named));

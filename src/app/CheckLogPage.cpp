@@ -134,7 +134,7 @@ QString TfrmCW::checkLogMarkTipAt(QPoint viewportPos, QRect* area) const
         return {};
     at.setPosition(position);
     const QRect left = memKontrolle->cursorRect(at);
-    const int width = QFontMetrics(memKontrolle->font()).horizontalAdvance(QChar(0xBF));
+    const int width = QFontMetrics(memKontrolle->font()).horizontalAdvance(QChar(cp1252::kUnreadableSign));
     const QRect character(left.left(), left.top(), width, left.height());
     if (!character.contains(viewportPos))
         return {};

@@ -19,6 +19,7 @@
 
 #include "engine/MorseTable.h"
 #include "keying/RhythmTracker.h"
+#include "platform/Cp1252.h"
 
 #include <cstdint>
 #include <string>
@@ -45,7 +46,7 @@ public:
         logDecoded(kUnreadableCode);
     }
     /// What a pattern without a code decodes to: "¿" in Windows-1252.
-    static constexpr uint8_t kUnreadableCode = 191;
+    static constexpr uint8_t kUnreadableCode = cp1252::kUnreadableSign;
 };
 
 class KeyDecoder {

@@ -22,6 +22,9 @@
 
 namespace cp1252 {
 
+/// "¿": what the decoder logs for a keyed pattern that is no character.
+inline constexpr uint8_t kUnreadableSign = 0xBF;
+
 /// The character `byte` stands for. The five bytes the code page leaves
 /// unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) give the C1 control of the same
 /// value, as Windows does, so that they too come back as themselves.

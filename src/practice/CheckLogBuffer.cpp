@@ -1,11 +1,12 @@
 #include "practice/CheckLogBuffer.h"
 
 #include "engine/MorseTable.h"
+#include "platform/Cp1252.h"
 
 #include <cstring>
 
 namespace {
-constexpr uint8_t kUnreadable = 191;   // "¿" in Windows-1252
+constexpr uint8_t kUnreadable = cp1252::kUnreadableSign;
 }
 
 void CheckLogBuffer::put(uint8_t byte)
