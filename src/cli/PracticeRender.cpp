@@ -607,8 +607,9 @@ through the program's own run controller. The keying options above apply.
                        text (the editor text in order), random-text (its
                        words at random) or file (a text file as it is)
   --seconds N          the run's duration, 1..3600 (default 60)
-  --seed N             the random draws of the run (default: from the clock);
-                       the same seed and settings give the same WAV bytes
+  --seed N             the random draws of the run, its text and its band
+                       (default: from the clock); the same seed and settings
+                       give the same bytes
   --lesson N           the characters of lesson N of the course (1..18; 19 all
                        characters, 20 all characters plus); without it all
                        characters; groups and text modes only. The text

@@ -360,8 +360,9 @@ Band conditions (all off by default: the clean tone in silence):
                        static crashes, 1..300 a minute, their peak -30..10 dB
                        against the wanted signal (default 0)
   --flutter HZ|off     fast fading of polar paths at 2..30 Hz
-  --seed N             the band's random draws (default 1); the same seed
-                       and conditions give the same bytes
+  --seed N             the band's random draws for a text (default 1); the
+                       same seed and conditions give the same bytes. With
+                       --mode the run's own --seed (below) draws the band too
   With --settings the file's [Bandbedingungen] apply, and these options
   change them. The band is heard from the start of the keying to its end; a
   soft limiter above 90 % of full scale keeps loud noise from clipping.
