@@ -9,6 +9,7 @@
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/OfflineSoundSink.h"
 #include "practice/RunBand.h"
+#include "practice/RunRecorder.h"
 #include "platform/audio/AudioStreamWriter.h"
 #include "platform/audio/WavStreamWriter.h"
 
@@ -122,7 +123,7 @@ int RunRender(const RenderOptions& o)
 
     TemporaryFileGuard guard;
     const std::unique_ptr<AudioStreamWriter> file
-        = makeAudioStreamWriter(o.outPath, format, "Quillbox: text, " + std::to_string(o.speedBpm) + " BpM");
+        = makeAudioStreamWriter(o.outPath, format, RunSoundTitle(PracticeMode::PlainText, 0, o.speedBpm));
     AudioStreamWriter& writer = *file;
     if (std::optional<std::string> error = openGuarded(writer, guard, frames))
         return badInput(*error);
