@@ -116,6 +116,7 @@ std::optional<std::string> openGuarded(AudioStreamWriter& writer, TemporaryFileG
     // open yet: it is given a few seconds, with Ctrl+C and kill heard.
     for (int waitedMs = 0; error && writer.pipeHadNoReader() && waitedMs < kPipeReaderWaitMs;
          waitedMs += 20) {
+        stopIfAsked("WaitingForReader");
         ::usleep(20 * 1000);
         error = open();
     }

@@ -31,7 +31,7 @@ private:
 
 /// The tests' stop probe: sends the process the signal asked for when
 /// QUILLBOX_RENDER_STOP_AT names `step` (a step of the WAV file, or one of
-/// the log's beside it).
+/// the log's beside it, or "WaitingForReader" while a pipe has no reader yet).
 void stopIfAsked(const char* step);
 
 /// How long a render waits for a program to read the pipe it writes into.

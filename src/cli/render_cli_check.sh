@@ -133,11 +133,10 @@ rc=$?
 [ "$(wc -l < "$DIR/err")" -eq 1 ] && grep -q "no program reads from it" "$DIR/err" \
   || fail "a pipe without a reader: $(cat "$DIR/err")"
 [ -p "$DIR/fifo" ] || fail "a pipe without a reader was replaced"
-"$CLI" render --mode groups --seconds 5 --out "$DIR/fifo" > /dev/null 2>&1 &
-render=$!
-sleep 0.5
-kill -INT $render
-wait $render
+# Ctrl+C arrives while the render waits for the reader (the render raises it
+# itself at that step, so it cannot come before the wait began).
+QUILLBOX_RENDER_STOP_AT=WaitingForReader QUILLBOX_RENDER_STOP_SIGNAL=INT \
+  timeout 30 "$CLI" render --mode groups --seconds 5 --out "$DIR/fifo" > /dev/null 2>&1
 rc=$?
 [ $rc -eq 130 ] || fail "Ctrl+C while waiting for a reader: exit status $rc, not 130"
 [ -p "$DIR/fifo" ] || fail "Ctrl+C while waiting for a reader replaced the pipe"
