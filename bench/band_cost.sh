@@ -3,9 +3,10 @@
 # 1. quillbox-cli render of the speaker and the FM sound, with the band off and with
 #    noise, fading and two other stations on (CPU seconds, x real time).
 # 2. The real program keying a 30-second practice run on a paced device (a
-#    JACK server of its own on the dummy driver, 48 kHz, 256-frame periods),
+#    JACK server of its own on the dummy driver, 48 kHz, 256-frame periods or
+#    PERIOD frames),
 #    with the band off and on, as percent of a core.
-#   bash bench/band_cost.sh [build-dir]
+#   [PERIOD=1024] bash bench/band_cost.sh [build-dir]
 set -u
 BUILD="${1:-build}"
 CLI="$BUILD/src/cli/quillbox-cli"
@@ -45,7 +46,7 @@ done
 command -v jackd > /dev/null || { echo "jackd is not installed (apt-get install jackd2): live path not measured"; exit 0; }
 [ -x "$PROG" ] || { echo "no program at $PROG: live path not measured"; exit 0; }
 SERVER="band21cost$$"
-JACK_NO_AUDIO_RESERVATION=1 jackd -R -n "$SERVER" -d dummy -r 48000 -p 256 > "$DIR/jackd.log" 2>&1 &
+JACK_NO_AUDIO_RESERVATION=1 jackd -R -n "$SERVER" -d dummy -r 48000 -p "${PERIOD:-256}" > "$DIR/jackd.log" 2>&1 &
 JACKPID=$!
 sleep 1.5
 export JACK_DEFAULT_SERVER="$SERVER" QT_QPA_PLATFORM=offscreen QUILLBOX_INSTANCE="band21cost-$$"
@@ -60,7 +61,7 @@ run() {   # run <name> <band section>
       figures="$DIR/figures" "$DIR/$1.out"
 }
 ON=$'[Bandbedingungen]\r\nRauschen=1\r\nRauschabstand=6\r\nBandbreite=500\r\nFading=1\r\nFadingTiefe=10\r\nFadingPeriode=8\r\nQRM=1\r\nQRMStationen=2\r\nQRMPegel=-6\r\n'
-echo "== live: a 30-s practice run at 20 WpM on the speaker, JACK dummy driver, 256-frame periods"
+echo "== live: a 30-s practice run at 20 WpM on the speaker, JACK dummy driver, ${PERIOD:-256}-frame periods"
 # Rounds in turn, so that a change of the machine's load falls on both.
 for round in 1 2 3; do
   run "off$round" "" "band off (round $round)"
