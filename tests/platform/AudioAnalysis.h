@@ -117,11 +117,13 @@ inline double dB(double ratio)
 
 /// The amplitude envelope of the component at `hz`: the signal mixed down to
 /// 0 Hz and smoothed by two moving averages of `windowFrames` each (a
-/// triangular filter with its first null at kOutputRateHz / windowFrames Hz).
+/// triangular filter with its first null at rateHz / windowFrames Hz).
 /// A steady sine at `hz` of peak A reads A; the output lags by windowFrames - 1.
-inline std::vector<float> toneEnvelope(const std::vector<float>& x, double hz, int windowFrames)
+/// `rateHz` is the sample rate of `x` (a file read back may have its own).
+inline std::vector<float> toneEnvelope(const std::vector<float>& x, double hz, int windowFrames,
+                                       double rateHz = kOutputRateHz)
 {
-    const double w = 2.0 * M_PI * hz / kOutputRateHz;
+    const double w = 2.0 * M_PI * hz / rateHz;
     const double stepC = std::cos(w), stepS = std::sin(w);
     double c = 1.0, s = 0.0;
     std::vector<double> re(x.size()), im(x.size());

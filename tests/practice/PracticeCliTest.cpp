@@ -1,13 +1,16 @@
 // quillbox-cli render --mode: whole practice runs from the command line. The
 // WAV is read back (marks of the rendered sound, decoded as Morse) and must
-// say what the run's check log says; the same seed gives the same bytes; bad
-// input leaves no file behind.
+// say what the run's check log says, and so must every format of a run in
+// band noise, heard from its tone and read by send mode's decoder; the same
+// seed gives the same bytes; bad input leaves no file behind.
 
 #include "platform/AudioAnalysis.h"
 #include "support/Files.h"
 #include "support/KeyedText.h"
 
 #include "engine/MorseTable.h"
+#include "keying/KeyIntervals.h"
+#include "platform/audio/OfflineSoundSink.h"
 #include "platform/audio/SpeakerVoice.h"
 #include "platform/audio/WavFile.h"
 
@@ -18,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
+#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <sys/resource.h>
@@ -379,6 +385,176 @@ TEST(PracticeCli, BandConditionsComeFromTheSettingsAndTheOptions)
     }
     MorseTables tables;
     EXPECT_EQ(DecodeKeyedText(edges, 60, tables).text, keyedFor(readAll(log).toStdString()));
+}
+
+namespace {
+
+/// A sound file as another program reads it (libsndfile), at its own rate.
+struct ReadBack {
+    int rateHz = 0;
+    int channels = 0;
+    std::vector<float> samples;
+};
+
+ReadBack readWithSndfile(const std::string& path)
+{
+    ReadBack r;
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f)
+        return r;
+    r.rateHz = info.samplerate;
+    r.channels = info.channels;
+    std::vector<float> block(8192);
+    for (sf_count_t got; (got = sf_read_float(f, block.data(), sf_count_t(block.size()))) > 0;)
+        r.samples.insert(r.samples.end(), block.begin(), block.begin() + got);
+    sf_close(f);
+    return r;
+}
+
+/// What a detector at the tone hears in a recording: the key's marks and
+/// gaps in ms as send mode takes them (marks positive, gaps negative, the
+/// silence before the first mark left out), and how far the tone's envelope
+/// stayed from the thresholds.
+struct HeardKeying {
+    std::vector<int32_t> intervals;
+    float lowestInMarks = 0;    ///< the envelope's lowest inside the marks, in parts of the tone's level
+    float highestInGaps = 0;    ///< its highest inside the gaps
+};
+
+/// A narrow detector at `toneHz`: the tone's envelope over two windows of
+/// 10 ms (about 70 Hz of noise around the tone get through), the key down
+/// where it rises past 60 % of the tone's level `level`, up where it falls
+/// under 40 %. The envelope lags both edges alike, so the lengths stay.
+HeardKeying hearKeying(const ReadBack& sound, double toneHz, float level)
+{
+    const int window = sound.rateHz / 100;
+    const std::vector<float> envelope = audiotest::toneEnvelope(sound.samples, toneHz, window, sound.rateHz);
+    const float on = 0.6f * level, off = 0.4f * level;
+    std::vector<size_t> edges;   // down, up, down, up, ...
+    bool down = false;
+    for (size_t i = 0; i < envelope.size(); ++i) {
+        if (down ? envelope[i] < off : envelope[i] >= on) {
+            down = !down;
+            edges.push_back(i);
+        }
+    }
+    if (down)
+        edges.push_back(envelope.size());
+    HeardKeying heard;
+    heard.lowestInMarks = 1e9f;
+    const auto ms = [&](size_t frame) { return std::llround(double(frame) * 1000.0 / sound.rateHz); };
+    const size_t ramp = size_t(2 * window);   // the envelope's rise and fall at an edge
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+        const bool mark = e % 2 == 0;
+        heard.intervals.push_back(int32_t((mark ? 1 : -1) * (ms(edges[e + 1]) - ms(edges[e]))));
+        // The margins: inside each mark and gap, away from the ramps.
+        for (size_t i = edges[e] + ramp; i + ramp < edges[e + 1]; ++i) {
+            const float part = envelope[i] / level;
+            if (mark)
+                heard.lowestInMarks = std::min(heard.lowestInMarks, part);
+            else
+                heard.highestInGaps = std::max(heard.highestInGaps, part);
+        }
+    }
+    return heard;
+}
+
+/// The check log's text as send mode's decoder writes what it reads. The
+/// log holds the practice text (here letters) in lower case, wrapped into
+/// CR LF lines, without the start and end signs; the decoder writes upper
+/// case, one blank for a word gap, KA as '>' and AR as '+'. So the only
+/// changes: the log's lines joined, each run of blanks one blank, upper
+/// case, and KA before and AR after, each parted by a word gap.
+std::string asDecoded(const std::string& savedLog)
+{
+    std::string words;
+    for (char c : savedLog) {
+        const bool blank = c == ' ' || c == '\r' || c == '\n';
+        if (blank && (words.empty() || words.back() == ' '))
+            continue;
+        words += blank ? ' ' : char(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (!words.empty() && words.back() == ' ')
+        words.pop_back();
+    return "> " + words + " +";
+}
+
+/// A practice run of 25 s of groups at 20 WpM in band noise `noiseDb` under
+/// the tone (in the default 500 Hz receiver filter), written as `out`, with
+/// its check log; the run's seed is fixed.
+CliResult renderRunInNoise(const QString& out, const QString& log, const char* noiseDb)
+{
+    return runCli({"--mode", "groups", "--seconds", "25", "--seed", "2121", "--wpm", "20", "--noise", noiseDb,
+                   "--out", out, "--log", log});
+}
+
+/// What send mode's decoder reads from the tone of a file rendered by
+/// renderRunInNoise().
+struct ReadFromTone {
+    HeardKeying heard;
+    DecodedIntervals decoded;
+};
+
+ReadFromTone readFromTone(const ReadBack& sound)
+{
+    const double toneHz = 1193180.0 / 1791.0;   // 666 Hz on the speaker's divisor
+    const float toneLevel = float(SpeakerVoice::kLevel * 4.0 / M_PI);   // the square wave's fundamental
+    ReadFromTone r;
+    r.heard = hearKeying(sound, toneHz, toneLevel);
+    r.decoded = DecodeKeyIntervals(r.heard.intervals);
+    return r;
+}
+
+} // namespace
+
+// A practice run in band noise 10 dB under the tone, written in each format,
+// opens with libsndfile (at the file's own rate) at the length of its WAV
+// and, heard by a detector at the tone, is read by send mode's own adaptive
+// decoder as the run's check log, at the run's speed.
+TEST(PracticeCli, EachFormatOfARunInNoiseReadsAsItsCheckLog)
+{
+    QTemporaryDir dir;
+    double wavSeconds = 0;
+    std::string wavLog;
+    for (const char* format : {"wav", "flac", "mp3", "ogg", "opus"}) {
+        SCOPED_TRACE(format);
+        const QString out = dir.filePath(QStringLiteral("run.") + QString::fromLatin1(format));
+        const QString log = dir.filePath(QStringLiteral("run.log"));
+        const CliResult r = renderRunInNoise(out, log, "10");
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        const std::string saved = readAll(log).toStdString();
+        const ReadBack sound = readWithSndfile(out.toStdString());
+        ASSERT_GT(sound.rateHz, 0) << "libsndfile opens it";
+        ASSERT_EQ(sound.channels, 1);
+        const double seconds = double(sound.samples.size()) / sound.rateHz;
+        if (wavSeconds == 0) {
+            wavSeconds = seconds;
+            wavLog = saved;
+        }
+        EXPECT_EQ(saved, wavLog) << "the same seed, the same run";
+        EXPECT_NEAR(seconds, wavSeconds, double(OfflineSoundSink::kStreamBlock) / kOutputRateHz)
+            << "within one block of the WAV";
+
+        const ReadFromTone read = readFromTone(sound);
+        EXPECT_EQ(read.decoded.text, asDecoded(saved))
+            << "the tone at " << read.heard.lowestInMarks << " of its level or more, the noise at "
+            << read.heard.highestInGaps << " or less";
+        EXPECT_NEAR(read.decoded.speedWpm, 20, 1);
+    }
+}
+
+// The same run with the noise 6 dB above the tone is no longer read as its
+// log by the same detector and decoder: the reading above is the signal's,
+// not one any sound would give.
+TEST(PracticeCli, TheRunInNoiseAboveTheToneDoesNotReadAsItsCheckLog)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("loud.wav"), log = dir.filePath("loud.log");
+    const CliResult r = renderRunInNoise(out, log, "-6");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    const ReadFromTone read = readFromTone(readWithSndfile(out.toStdString()));
+    EXPECT_NE(read.decoded.text, asDecoded(readAll(log).toStdString()));
 }
 
 #endif
