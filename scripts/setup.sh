@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-serialport-dev qt6-svg-dev
-  libadplug-dev libsoxr-dev libsndfile1-dev portaudio19-dev libjack-jackd2-dev jackd2 librtmidi-dev libsdl2-dev
+  libadplug-dev libsoxr-dev libsndfile1-dev libmp3lame-dev portaudio19-dev libjack-jackd2-dev jackd2 librtmidi-dev libsdl2-dev
   fonts-dejavu fonts-liberation fonts-urw-base35
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcw-dev ebook2cw ffmpeg

@@ -7,8 +7,8 @@
 #include "app/TfrmCW.h"
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
+#include "platform/audio/AudioStreamWriter.h"
 #include "practice/CopySession.h"
-#include "platform/audio/SndfileStreamWriter.h"
 #include "practice/RunRecorder.h"
 #include "controls/TSpinSliderEdit.h"
 
@@ -143,6 +143,7 @@ void TfrmCW::copyRunStarts()
     if (runRecorder) {
         runRecorder->begin(timers_.nowMs());
         runRecorder->setTitle(RunSoundTitle(practiceMode, lesson, engine_.state.speedBpm));
+        runRecorder->setHighestFrequencyHz(int(spnTon->Value()) + bandConditions_.reachAboveToneHz());
     }
     if (pnlCopy->typeWhatYouHear()) {
         // The copy is typed on the check page while the run is heard.
@@ -198,7 +199,7 @@ void TfrmCW::btnSaveWavClick(const QString& chosenPath)
         return;
     }
     const uint16_t failed = *format == AudioFileFormat::Wav ? kWavFailed : kSoundFailed;
-    if (*format != AudioFileFormat::Wav && SndfileStreamWriter::unsupported(*format)) {
+    if (audioFormatUnwritable(*format)) {
         QMessageBox::warning(this, windowTitle(),
                              LoadText(failed).arg(LoadText(kSoundFormatMissing).arg(audioFileFormatName(*format))));
         return;

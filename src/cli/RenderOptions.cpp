@@ -371,7 +371,9 @@ Band conditions (all off by default: the clean tone in silence):
                        format: .wav (also a name without one, such as a
                        pipe), .mp3, .ogg (Ogg Vorbis), .opus or .flac; the
                        last four with a title tag naming the mode, lesson
-                       and speed. Another extension is refused at once.
+                       and speed. The MP3 is coded at 12 kHz, or at 16 kHz
+                       when the tone with the band around it passes 5 kHz.
+                       Another extension is refused at once.
   --help               this text
 
 Bad input (an unknown option, a value out of range, an unreadable text file, an

@@ -88,23 +88,27 @@ bad "unreadable file" --text-file "$DIR/none.txt" --out "$DIR/bad.wav"
 for ext in mp3 ogg opus flac; do
   "$CLI" render --text "cq de dl" --out "$DIR/ok.$ext" || fail "a render to .$ext failed"
 done
-[ "$(od -An -tx1 -N2 "$DIR/ok.mp3" | tr -d ' ')" = fffb ] || fail "ok.mp3 does not start with an MPEG-1 layer III frame"
-[ "$(tail -c 128 "$DIR/ok.mp3" | head -c 3)" = TAG ] || fail "ok.mp3 has no title tag"
+[ "$(head -c 3 "$DIR/ok.mp3")" = ID3 ] || fail "ok.mp3 does not start with its (ID3v2) title tag"
 [ "$(head -c 4 "$DIR/ok.ogg")" = "OggS" ] || fail "ok.ogg is not an Ogg stream"
 head -c 100 "$DIR/ok.opus" | grep -q OpusHead || fail "ok.opus is not an Opus stream"
 [ "$(head -c 4 "$DIR/ok.flac")" = "fLaC" ] || fail "ok.flac is not a FLAC file"
-# Another program opens each of them: ffprobe finds the codec, mono at 48 kHz,
-# the title, and as many frames as the WAV of the same text within one of the
-# render's blocks (16384 frames), whatever the encoder adds before and after.
+# Another program opens each of them: ffprobe finds the codec, mono at 48 kHz
+# (the MP3 at 12 kHz, which carries the tone of 666 Hz; 16 kHz for the highest
+# tone), the title, and as long a sound as the WAV of the same text within
+# one of the render's blocks (16384 frames), whatever the encoder adds before
+# and after.
 command -v ffprobe > /dev/null || fail "ffprobe is not installed (scripts/setup.sh installs ffmpeg)"
 "$CLI" render --text "cq de dl" --out "$DIR/same.wav" || fail "a render to .wav failed"
 frames=$(( ($(stat -c %s "$DIR/same.wav") - 44) / 2 ))
-for pair in mp3:mp3 ogg:vorbis opus:opus flac:flac; do
-  ext=${pair%%:*} codec=${pair#*:}
+"$CLI" render --text "cq de dl" --tone 6600 --out "$DIR/high.mp3" || fail "a render of the highest tone to .mp3 failed"
+for pair in mp3:mp3:12000 ogg:vorbis:48000 opus:opus:48000 flac:flac:48000 high.mp3:mp3:16000; do
+  IFS=: read -r ext codec rate <<< "$pair"
+  file=$DIR/ok.$ext
+  [ "$ext" = high.mp3 ] && file=$DIR/high.mp3
   probe=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,sample_rate,channels,duration \
-            -show_entries format_tags=title:stream_tags=title -of default=nw=1 "$DIR/ok.$ext" 2>&1) \
+            -show_entries format_tags=title:stream_tags=title -of default=nw=1 "$file" 2>&1) \
     || fail "ffprobe cannot open ok.$ext: $probe"
-  for want in "codec_name=$codec" "sample_rate=48000" "channels=1" "title=Quillbox: text, 200 BpM"; do
+  for want in "codec_name=$codec" "sample_rate=$rate" "channels=1" "title=Quillbox: text, 200 BpM"; do
     grep -qxF -- "$want" <<< "$(sed -E 's/^TAG:(title|TITLE)=/title=/' <<< "$probe")" || fail "ok.$ext: ffprobe finds no $want in: $probe"
   done
   seconds=$(sed -n 's/^duration=//p' <<< "$probe")

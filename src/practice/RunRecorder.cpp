@@ -156,6 +156,7 @@ std::optional<std::string> SaveRecordingAsSound(const RunRecording& recording, c
     const std::unique_ptr<AudioStreamWriter> writer = makeAudioStreamWriter(path, *format, recording.title);
     // The window saves: a FIFO that nobody reads from must not hold it.
     writer->setRefuseFifoWithoutReader(true);
+    writer->setHighestFrequencyHz(recording.highestHz);
     auto failed = [&writer, cause](std::optional<std::string> error) {
         if (cause)
             *cause = writer->lastError();

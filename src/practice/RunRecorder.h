@@ -28,6 +28,7 @@ struct RunRecording {
     std::vector<ChipWrite> writes;
 
     std::string title;      ///< the title tag of its sound file (mode, lesson, speed)
+    int highestHz = 0;      ///< the highest frequency of its sound (0: not known)
 
     bool empty() const { return writes.empty() && endMs <= startMs; }
 };
@@ -45,6 +46,9 @@ public:
     void begin(TimeMs nowMs);
     /// The title of the recording begun (see RunSoundTitle).
     void setTitle(std::string title) { current_.title = std::move(title); }
+    /// The highest frequency of the recording's sound: the tone at the
+    /// run's start with the band around it.
+    void setHighestFrequencyHz(int hz) { current_.highestHz = hz; }
     /// Closes the recording at `nowMs`; it becomes lastRun().
     void end(TimeMs nowMs);
     bool recording() const { return recording_; }

@@ -497,7 +497,8 @@ TEST_F(WindowCopyWav, TheLastRunIsSavedInTheFormatTheNameOrTheFilterChooses)
     ASSERT_NO_FATAL_FAILURE(recordOneRun());
     QTemporaryDir dir;
     const std::vector<float> render = RenderRecording(*recorder.lastRun());
-    auto opened = [&](const QString& path, int major) {
+    // The MP3 is coded at the lower rate that carries the run's tone.
+    auto opened = [&](const QString& path, int major, int rateHz = 48000) {
         SF_INFO info {};
         SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
         EXPECT_NE(f, nullptr) << path.toStdString() << ": " << sf_strerror(nullptr);
@@ -505,8 +506,9 @@ TEST_F(WindowCopyWav, TheLastRunIsSavedInTheFormatTheNameOrTheFilterChooses)
             return std::vector<int16_t>();
         EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, major) << path.toStdString();
         EXPECT_EQ(info.channels, 1);
-        EXPECT_EQ(info.samplerate, 48000);
-        EXPECT_LE(std::abs(double(info.frames) - double(render.size())), double(OfflineSoundSink::kStreamBlock));
+        EXPECT_EQ(info.samplerate, rateHz);
+        EXPECT_LE(std::abs(double(info.frames) * 48000 / rateHz - double(render.size())),
+                  double(OfflineSoundSink::kStreamBlock));
         const char* title = sf_get_string(f, SF_STR_TITLE);
         EXPECT_EQ(std::string(title ? title : ""), "Quillbox: groups, 60 BpM") << path.toStdString();
         std::vector<int16_t> samples(size_t(info.frames));
@@ -516,7 +518,7 @@ TEST_F(WindowCopyWav, TheLastRunIsSavedInTheFormatTheNameOrTheFilterChooses)
     };
 
     window.btnSaveWavClick(dir.filePath("run.mp3"));
-    opened(dir.filePath("run.mp3"), SF_FORMAT_MPEG);
+    opened(dir.filePath("run.mp3"), SF_FORMAT_MPEG, 12000);
     window.btnSaveWavClick(dir.filePath("run.flac"));
     const std::vector<int16_t> flac = opened(dir.filePath("run.flac"), SF_FORMAT_FLAC);
     ASSERT_EQ(flac.size(), render.size());

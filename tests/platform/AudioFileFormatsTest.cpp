@@ -1,11 +1,13 @@
-// A render's sound in the formats a learner carries: MP3, Ogg Vorbis, Opus
-// and FLAC through libsndfile, beside the WAV. Each file is written block by
-// block under a temporary name, opens with libsndfile with the render's
-// channels, rate, length and title, and decodes to the WAV's marks.
+// A render's sound in the formats a learner carries: MP3 through LAME, Ogg
+// Vorbis, Opus and FLAC through libsndfile, beside the WAV. Each file is
+// written block by block under a temporary name, opens with libsndfile with
+// the render's channels, length and title, at the render's rate (the MP3 at
+// the lower rate that carries the tone), and decodes to the WAV's marks.
 
 #include "AudioAnalysis.h"
 
 #include "platform/audio/AudioStreamWriter.h"
+#include "platform/audio/Mp3StreamWriter.h"
 #include "platform/audio/OfflineSoundSink.h"
 #include "platform/audio/SndfileStreamWriter.h"
 #include "support/ScratchDir.h"
@@ -16,6 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -60,13 +66,16 @@ std::vector<float> keyedTone(double toneHz = 666.0)
 
 // Writes `x` through the writer for `target` block by block, as a render
 // streams. Before finish() only the temporary is there, named as the
-// stale-temporary cleanup expects; after it only the target.
-void writeInBlocks(const TempDir& dir, const std::string& name, const std::vector<float>& x, const std::string& title)
+// stale-temporary cleanup expects; after it only the target. The sound
+// reaches up to `highestHz`.
+void writeInBlocks(const TempDir& dir, const std::string& name, const std::vector<float>& x, const std::string& title,
+                   int highestHz = 0)
 {
     const std::string target = (dir.path / name).string();
     const std::optional<AudioFileFormat> format = audioFileFormatFor(target);
     ASSERT_TRUE(format);
     std::unique_ptr<AudioStreamWriter> writer = makeAudioStreamWriter(target, *format, title);
+    writer->setHighestFrequencyHz(highestHz);
     ASSERT_EQ(writer->open(), std::nullopt);
     for (size_t at = 0; at < x.size(); at += size_t(OfflineSoundSink::kStreamBlock)) {
         const size_t count = std::min(x.size() - at, size_t(OfflineSoundSink::kStreamBlock));
@@ -114,7 +123,7 @@ TEST(AudioFileFormats, EachFormatOpensWithItsLengthAndTitleAndDecodesToTheWavsMa
         TempDir dir;
         const std::vector<float> x = keyedTone(toneHz);
         const std::string title = "Quillbox: groups, lesson 5, 200 BpM";
-        writeInBlocks(dir, "run.wav", x, title);
+        writeInBlocks(dir, "run.wav", x, title, int(toneHz));
         const Decoded wav = decode(dir.path / "run.wav");
         ASSERT_EQ(wav.samples.size(), x.size());
         const std::vector<audiotest::Mark> wavMarks = audiotest::findMarks(wav.samples, 0.35f, 480);
@@ -123,30 +132,39 @@ TEST(AudioFileFormats, EachFormatOpensWithItsLengthAndTitleAndDecodesToTheWavsMa
         struct Case {
             const char* name;
             int major;
+            int rateHz;
             bool lossless;
         };
-        for (const Case& c : {Case{"run.mp3", SF_FORMAT_MPEG, false}, Case{"run.ogg", SF_FORMAT_OGG, false},
-                              Case{"run.opus", SF_FORMAT_OGG, false}, Case{"run.flac", SF_FORMAT_FLAC, true}}) {
+        // The usual tone goes into the narrower MP3, the highest into the wider.
+        const int mp3Rate = toneHz < 5000 ? Mp3StreamWriter::kNarrowRateHz : Mp3StreamWriter::kWideRateHz;
+        for (const Case& c : {Case{"run.mp3", SF_FORMAT_MPEG, mp3Rate, false},
+                              Case{"run.ogg", SF_FORMAT_OGG, kOutputRateHz, false},
+                              Case{"run.opus", SF_FORMAT_OGG, kOutputRateHz, false},
+                              Case{"run.flac", SF_FORMAT_FLAC, kOutputRateHz, true}}) {
             SCOPED_TRACE(c.name);
             TempDir own;
-            writeInBlocks(own, c.name, x, title);
+            writeInBlocks(own, c.name, x, title, int(toneHz));
             if (HasFatalFailure())
                 return;
             const Decoded d = decode(own.path / c.name);
             EXPECT_EQ(d.info.format & SF_FORMAT_TYPEMASK, c.major);
             EXPECT_EQ(d.info.channels, 1);
-            EXPECT_EQ(d.info.samplerate, kOutputRateHz);
-            EXPECT_LE(std::abs(double(d.info.frames) - double(x.size())), double(OfflineSoundSink::kStreamBlock));
+            ASSERT_EQ(d.info.samplerate, c.rateHz);
+            // Frames of the file in frames of the render.
+            const double scale = double(kOutputRateHz) / c.rateHz;
+            EXPECT_LE(std::abs(double(d.info.frames) * scale - double(x.size())),
+                      double(OfflineSoundSink::kStreamBlock));
             EXPECT_EQ(d.title, title);
             if (c.lossless) {
                 EXPECT_TRUE(d.pcm == wav.pcm) << "a FLAC holds the WAV's samples";
                 continue;
             }
-            const std::vector<audiotest::Mark> marks = audiotest::findMarks(d.samples, 0.35f, 480);
+            const std::vector<audiotest::Mark> marks
+                = audiotest::findMarks(d.samples, 0.35f, int(480 / scale));
             ASSERT_EQ(marks.size(), wavMarks.size());
             for (size_t i = 0; i < marks.size(); ++i) {
-                EXPECT_NEAR(marks[i].startFrame, wavMarks[i].startFrame, 48 * 3) << "mark " << i;
-                EXPECT_NEAR(marks[i].endFrame, wavMarks[i].endFrame, 48 * 3) << "mark " << i;
+                EXPECT_NEAR(marks[i].startFrame * scale, wavMarks[i].startFrame, 48 * 3) << "mark " << i;
+                EXPECT_NEAR(marks[i].endFrame * scale, wavMarks[i].endFrame, 48 * 3) << "mark " << i;
             }
         }
     }
@@ -208,30 +226,69 @@ TEST(AudioFileFormats, TheExtensionChoosesTheFormat)
 
 TEST(AudioFileFormats, AnAbandonedOrUnwritableEncodingLeavesNothing)
 {
+    // A write into a pipe without a reader fails instead of ending the test.
+    struct IgnoredSigpipe {
+        void (*saved)(int) = std::signal(SIGPIPE, SIG_IGN);
+        ~IgnoredSigpipe() { std::signal(SIGPIPE, saved); }
+    } ignored;
     TempDir dir;
     const std::vector<float> x = keyedTone();
     for (AudioFileFormat format :
          {AudioFileFormat::Mp3, AudioFileFormat::OggVorbis, AudioFileFormat::Opus, AudioFileFormat::Flac}) {
         SCOPED_TRACE(audioFileFormatName(format));
-        EXPECT_EQ(SndfileStreamWriter::unsupported(format), std::nullopt) << "this machine's libsndfile encodes it";
+        EXPECT_EQ(audioFormatUnwritable(format), std::nullopt) << "this machine's libraries encode it";
         {
-            SndfileStreamWriter writer((dir.path / "a.out").string(), format, "t");
-            ASSERT_EQ(writer.open(), std::nullopt);
-            ASSERT_EQ(writer.write(x.data(), 4096), std::nullopt);
+            const std::unique_ptr<AudioStreamWriter> writer
+                = makeAudioStreamWriter((dir.path / "a.out").string(), format, "t");
+            ASSERT_EQ(writer->open(), std::nullopt);
+            ASSERT_EQ(writer->write(x.data(), 4096), std::nullopt);
             EXPECT_EQ(dir.names().size(), 1u);
-            writer.abandon();
+            writer->abandon();
             EXPECT_TRUE(dir.names().empty());
         }
         {
-            SndfileStreamWriter writer((dir.path / "b.out").string(), format, "t");
-            ASSERT_EQ(writer.open(), std::nullopt);
-            ASSERT_EQ(writer.write(x.data(), 4096), std::nullopt);
+            const std::unique_ptr<AudioStreamWriter> writer
+                = makeAudioStreamWriter((dir.path / "b.out").string(), format, "t");
+            ASSERT_EQ(writer->open(), std::nullopt);
+            for (int i = 0; i < 20; ++i)   // more than the MP3 encoder's queue holds
+                ASSERT_EQ(writer->write(x.data(), 4096), std::nullopt);
         }   // never finished: gone with the writer
         EXPECT_TRUE(dir.names().empty());
-        SndfileStreamWriter nowhere((dir.path / "no" / "such" / "dir.mp3").string(), format, "t");
-        const std::optional<std::string> error = nowhere.open();
+        const std::unique_ptr<AudioStreamWriter> nowhere
+            = makeAudioStreamWriter((dir.path / "no" / "such" / "dir.mp3").string(), format, "t");
+        const std::optional<std::string> error = nowhere->open();
         ASSERT_TRUE(error);
         EXPECT_NE(error->find("no/such/dir.mp3"), std::string::npos) << *error;
+
+        // A device that takes nothing, and a pipe whose reader goes away
+        // after the first block: the failure reaches the caller from
+        // whichever step meets it first (the MP3's encoder thread writes
+        // behind the render), and is never reported as a file written.
+        const std::string pipe = (dir.path / "pipe").string();
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        struct Target {
+            std::string path;
+            int error;
+        };
+        for (const Target& t : {Target{"/dev/full", ENOSPC}, Target{pipe, EPIPE}}) {
+            SCOPED_TRACE(t.path);
+            int reader = t.path == pipe ? ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+            const std::unique_ptr<AudioStreamWriter> writer = makeAudioStreamWriter(t.path, format, "t");
+            std::optional<std::string> failed = writer->open();
+            for (int i = 0; i < 200 && !failed; ++i) {
+                failed = writer->write(x.data(), 4096);
+                if (reader >= 0) {
+                    ::close(reader);
+                    reader = -1;
+                }
+            }
+            if (!failed)
+                failed = writer->finish();
+            ASSERT_TRUE(failed);
+            EXPECT_NE(failed->find(std::strerror(t.error)), std::string::npos) << *failed;
+            EXPECT_EQ(writer->lastError().code, t.error);
+        }
+        fs::remove(pipe);
     }
     EXPECT_TRUE(SndfileStreamWriter::unsupported(AudioFileFormat::Wav)) << "WAV has its own writer";
 }

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/OpenWithoutBlocking.h"
+#include "platform/audio/Mp3StreamWriter.h"
 #include "platform/audio/SndfileStreamWriter.h"
 #include "platform/audio/WavStreamWriter.h"
 
@@ -125,5 +126,14 @@ std::unique_ptr<AudioStreamWriter> makeAudioStreamWriter(const std::string& targ
 {
     if (format == AudioFileFormat::Wav)
         return std::make_unique<WavStreamWriter>(target);
+    if (format == AudioFileFormat::Mp3)
+        return std::make_unique<Mp3StreamWriter>(target, title);
     return std::make_unique<SndfileStreamWriter>(target, format, title);
+}
+
+std::optional<std::string> audioFormatUnwritable(AudioFileFormat format)
+{
+    if (format == AudioFileFormat::Wav || format == AudioFileFormat::Mp3)
+        return std::nullopt;
+    return SndfileStreamWriter::unsupported(format);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A render's sound file, written block by block as the render goes, in the
-// format its name asks for: WAV (WavStreamWriter), or MP3, Ogg Vorbis, Opus
-// and FLAC (SndfileStreamWriter). Whatever the format, memory stays the size
+// format its name asks for: WAV (WavStreamWriter), MP3 (Mp3StreamWriter), or
+// Ogg Vorbis, Opus and FLAC (SndfileStreamWriter). Whatever the format, memory stays the size
 // of one block whatever the length, and the file is written to a temporary
 // beside the target (".<name>.render-XXXXXX") that takes the target's name
 // only when complete.
@@ -72,6 +72,12 @@ public:
     /// program it feeds.
     void setRefuseFifoWithoutReader(bool refuse) { refuseFifoWithoutReader_ = refuse; }
 
+    /// The highest frequency the sound holds, when known (before open()): a
+    /// format that codes a narrower band than the render's takes the lowest
+    /// rate that carries it. 0, the default, is the highest tone the program
+    /// plays with the widest band around it.
+    void setHighestFrequencyHz(int hz) { highestHz_ = hz; }
+
     /// Creates the temporary file; `expectedFrames`, when known, may go into
     /// the header at once. A target that exists and is not a regular file (a
     /// pipe, /dev/null) is written straight, never replaced. An error text
@@ -115,6 +121,7 @@ protected:
 
     std::string tempPath_;
     bool refuseFifoWithoutReader_ = false;
+    int highestHz_ = 0;
     SaveError lastError_;
     mutable int directOpenErrno_ = 0;   // why the last openDirect() failed
 
@@ -127,3 +134,6 @@ private:
 /// the plain 44-byte header).
 std::unique_ptr<AudioStreamWriter> makeAudioStreamWriter(const std::string& target, AudioFileFormat format,
                                                          const std::string& title);
+/// Nothing when this program can write `format`; else the one line that
+/// says it cannot (the sound library it runs with may lack an encoder).
+std::optional<std::string> audioFormatUnwritable(AudioFileFormat format);

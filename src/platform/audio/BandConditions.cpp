@@ -1,6 +1,7 @@
 #include "platform/audio/BandConditions.h"
 
 #include "platform/IniFile.h"
+#include "platform/audio/QrmStations.h"
 
 #include <algorithm>
 #include <array>
@@ -143,4 +144,14 @@ void writeBandConditions(IniFile& ini, const BandConditions& conditions)
     ini.writeInteger(kSection, u"QRNPegel", c.qrnLevelDb);
     ini.writeBool(kSection, u"Flattern", c.flutter);
     ini.writeInteger(kSection, u"FlatternHz", c.flutterHz);
+}
+
+int BandConditions::reachAboveToneHz() const
+{
+    int reach = 0;
+    if (noise || qrn)
+        reach = std::max(reach, bandwidthHz / 2);
+    if (qrm)
+        reach = std::max(reach, QrmStations::kMaxOffsetHz);
+    return reach;
 }
