@@ -4,6 +4,7 @@
 
 #include "app/TfrmSoundEngine.h"
 #include "app/TfrmCW.h"
+#include "practice/RunRecorder.h"
 
 #include "controls/TSpinSliderEdit.h"
 
@@ -187,6 +188,10 @@ void TfrmCW::ckbLerngerechtClick()
 void TfrmCW::spnTonChange()
 {
     engine_.tone.ComputeFmFrequency(spnTon->Value());
+    // The tone can be changed while a run is heard: its recording then
+    // reaches that high too.
+    if (runRecorder)
+        runRecorder->raiseHighestFrequencyHz(int(spnTon->Value()) + bandConditions_.reachAboveToneHz());
 }
 
 void TfrmCW::spnTonDblClick()

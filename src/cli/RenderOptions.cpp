@@ -372,7 +372,8 @@ Band conditions (all off by default: the clean tone in silence):
                        pipe), .mp3, .ogg (Ogg Vorbis), .opus or .flac; the
                        last four with a title tag naming the mode, lesson
                        and speed. The MP3 is coded at 12 kHz, or at 16 kHz
-                       when the tone with the band around it passes 5 kHz.
+                       when the tone with the band around it reaches
+                       above 5.1 kHz.
                        Another extension is refused at once.
   --help               this text
 

@@ -49,6 +49,13 @@ public:
     /// The highest frequency of the recording's sound: the tone at the
     /// run's start with the band around it.
     void setHighestFrequencyHz(int hz) { current_.highestHz = hz; }
+    /// A tone changed during the run: the recording reaches up to `hz` too
+    /// (unless its highest frequency is not known anyway).
+    void raiseHighestFrequencyHz(int hz)
+    {
+        if (recording_ && current_.highestHz > 0 && hz > current_.highestHz)
+            current_.highestHz = hz;
+    }
     /// Closes the recording at `nowMs`; it becomes lastRun().
     void end(TimeMs nowMs);
     bool recording() const { return recording_; }

@@ -556,6 +556,28 @@ TEST_F(WindowCopyWav, TheLastRunIsSavedInTheFormatTheNameOrTheFilterChooses)
               (QStringList{"picked.opus", "run.flac", "run.mp3"}));
 }
 
+// The MP3's rate follows the run's tone: one raised during the run (the
+// spin stays live) must not be cut by the narrower rate chosen at Start.
+TEST_F(WindowCopyWav, AToneRaisedDuringTheRunIsKeptInTheMp3)
+{
+    QTemporaryDir dir;
+    auto savedRate = [&](const QString& name) {
+        window.btnSaveWavClick(dir.filePath(name));
+        SF_INFO info {};
+        SNDFILE* f = sf_open(QFile::encodeName(dir.filePath(name)).constData(), SFM_READ, &info);
+        EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
+        if (f)
+            sf_close(f);
+        return info.samplerate;
+    };
+    ASSERT_NO_FATAL_FAILURE(recordOneRun());
+    EXPECT_EQ(savedRate("steady.mp3"), 12000) << "666 Hz throughout";
+
+    timers.callAt(timers.nowMs() + 1000, [&] { window.spnTon->setValue(6000); });
+    QTest::mouseClick(window.btnStart, Qt::LeftButton);
+    EXPECT_EQ(savedRate("raised.mp3"), 16000) << "6000 Hz from the first second on";
+}
+
 TEST_F(WindowCopyWav, AFailedSaveSaysWhyInTheWindowsLanguage)
 {
     ASSERT_NO_FATAL_FAILURE(recordOneRun());

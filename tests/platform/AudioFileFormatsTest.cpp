@@ -224,6 +224,34 @@ TEST(AudioFileFormats, TheExtensionChoosesTheFormat)
     EXPECT_NE(unknownAudioExtensionMessage("/tmp/run.xyz").find("\".xyz\""), std::string::npos);
 }
 
+// A name for one of the process's descriptors (/dev/stdout with the output
+// redirected into a file) is written straight into what it leads to: the
+// redirected file gets the sound, and the name stays the link it was.
+TEST(AudioFileFormats, ADescriptorsNameIsWrittenStraightIntoItsFile)
+{
+    const std::vector<float> x = keyedTone();
+    for (const char* name : {"out.wav", "out.mp3", "out.flac"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const fs::path redirected = dir.path / (std::string("redirected-") + name);
+        const int fd = ::open(redirected.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        const fs::path link = dir.path / name;
+        fs::create_symlink("/proc/self/fd/" + std::to_string(fd), link);
+        const std::unique_ptr<AudioStreamWriter> writer
+            = makeAudioStreamWriter(link.string(), *audioFileFormatFor(name), "t");
+        ASSERT_EQ(writer->open(x.size()), std::nullopt);
+        ASSERT_EQ(writer->write(x.data(), x.size()), std::nullopt);
+        ASSERT_EQ(writer->finish(), std::nullopt);
+        ::close(fd);
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link))) << "the name was replaced";
+        const Decoded d = decode(redirected);
+        ASSERT_GT(d.info.samplerate, 0);
+        EXPECT_LE(std::abs(double(d.info.frames) * kOutputRateHz / d.info.samplerate - double(x.size())),
+                  double(OfflineSoundSink::kStreamBlock));
+    }
+}
+
 TEST(AudioFileFormats, AnAbandonedOrUnwritableEncodingLeavesNothing)
 {
     // A write into a pipe without a reader fails instead of ending the test.

@@ -115,8 +115,40 @@ int AudioStreamWriter::openDirect(const std::string& target) const
     return fd;
 }
 
+namespace {
+
+// Whether `path` names one of the process's open descriptors, itself or
+// through symbolic links: /dev/stdout, /dev/fd/1, /proc/self/fd/1. What such
+// a name leads to is the shell's redirection, whatever kind of file it is.
+bool namesOpenDescriptor(std::string path)
+{
+    const std::string ownFds = "/proc/" + std::to_string(getpid()) + "/fd/";
+    for (int links = 0; links < 16; ++links) {
+        for (const std::string& fds : {std::string("/dev/fd/"), std::string("/proc/self/fd/"), ownFds})
+            if (path.compare(0, fds.size(), fds) == 0)
+                return true;
+        char link[4096];
+        const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
+        if (n <= 0)
+            return false;
+        link[n] = '\0';
+        if (link[0] == '/')
+            path = link;
+        else
+            path = path.substr(0, path.rfind('/') + 1) + link;
+    }
+    return false;
+}
+
+} // namespace
+
 bool AudioStreamWriter::isDirectTarget(const std::string& target)
 {
+    // A descriptor's name is written straight even when it leads to a
+    // regular file: a temporary beside it would be made in /dev and
+    // renamed over the name, leaving the redirected file empty.
+    if (namesOpenDescriptor(target))
+        return true;
     struct stat st {};
     return ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }

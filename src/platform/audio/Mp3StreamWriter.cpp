@@ -8,6 +8,7 @@
 #include <lame/lame.h>
 #include <pthread.h>
 #include <soxr.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -65,6 +66,9 @@ int Mp3StreamWriter::writeAll(const unsigned char* bytes, size_t size)
 std::optional<std::string> Mp3StreamWriter::startEncoder(int fd, int& error)
 {
     fd_ = fd;
+    // The first frame can be rewritten at the end in a file written from
+    // its start, not in a pipe.
+    rewritable_ = ::lseek(fd, 0, SEEK_CUR) == 0;
     rateHz_ = rateFor(highestHz_);
     lame_ = lame_init();
     if (!lame_)
@@ -76,7 +80,7 @@ std::optional<std::string> Mp3StreamWriter::startEncoder(int fd, int& error)
     lame_set_VBR(lame_, vbr_default);
     lame_set_VBR_quality(lame_, float(kVbrQuality));
     lame_set_quality(lame_, kAlgorithmQuality);
-    lame_set_bWriteVbrTag(lame_, direct() ? 0 : 1);
+    lame_set_bWriteVbrTag(lame_, rewritable_ ? 1 : 0);
     id3tag_init(lame_);
     id3tag_v2_only(lame_);
     if (!title_.empty())
@@ -114,7 +118,14 @@ std::optional<std::string> Mp3StreamWriter::startEncoder(int fd, int& error)
     sigaddset(&held, SIGTERM);
     sigaddset(&held, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &held, &saved);
-    thread_ = std::thread([this] { encodeQueued(); });
+    try {
+        thread_ = std::thread([this] { encodeQueued(); });
+    } catch (const std::system_error& e) {
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+        release();
+        error = e.code().value();
+        return "the MP3 encoder's thread could not start: " + e.code().message();
+    }
     pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     return std::nullopt;
 }
@@ -166,7 +177,7 @@ std::optional<std::string> Mp3StreamWriter::enqueue(std::vector<int16_t>&& block
     changed_.wait(lock, [this] { return queue_.size() < kQueuedBlocks || failed_; });
     if (failed_) {
         error = failedErrno_;
-        return failed_;
+        return threadFailure();
     }
     queue_.push_back(std::move(block));
     lock.unlock();
@@ -193,13 +204,22 @@ void Mp3StreamWriter::encodeQueued()
         const int e = made < 0 ? EIO : writeAll(frames_.data(), size_t(made));
         std::lock_guard<std::mutex> lock(mutex_);
         if (e != 0) {
-            failed_ = made < 0 ? "the MP3 encoder failed (" + std::to_string(made) + ")" : std::strerror(e);
+            // Only the code here: the text is made on the render's thread.
+            failed_ = true;
             failedErrno_ = e;
+            encoderError_ = made < 0 ? made : 0;
             changed_.notify_all();
             return;
         }
         spare_.push_back(std::move(block));
     }
+}
+
+std::string Mp3StreamWriter::threadFailure() const
+{
+    if (encoderError_ != 0)
+        return "the MP3 encoder failed (" + std::to_string(encoderError_) + ")";
+    return std::strerror(failedErrno_);
 }
 
 void Mp3StreamWriter::stopThread(bool drain)
@@ -220,7 +240,7 @@ std::optional<std::string> Mp3StreamWriter::endEncoder(int& error)
     stopThread(true);
     if (!failed && failed_) {
         error = failedErrno_;
-        failed = failed_;
+        failed = threadFailure();
     }
     if (!failed) {
         frames_.resize(frameBytesFor(0));
@@ -233,10 +253,11 @@ std::optional<std::string> Mp3StreamWriter::endEncoder(int& error)
             failed = std::string(std::strerror(e));
         }
     }
-    if (!failed && !direct()) {
+    if (!failed && rewritable_) {
         // The first frame again, now with the length and the encoder's delay.
         std::vector<unsigned char> frame(lame_get_lametag_frame(lame_, nullptr, 0));
         const size_t size = lame_get_lametag_frame(lame_, frame.data(), frame.size());
+        errno = 0;
         if (size > 0 && pwrite(fd_, frame.data(), size, off_t(tagBytes_)) != ssize_t(size)) {
             error = errno != 0 ? errno : EIO;
             failed = std::string(std::strerror(error));

@@ -16,7 +16,8 @@
 // The file starts with an ID3v2 tag holding the title; its first frame is
 // rewritten at the end with the encoder's length and delay (the LAME tag),
 // so that players give the exact length. A pipe gets no such frame, since
-// nothing can be rewritten there.
+// nothing can be rewritten there; a regular file written straight (through
+// /dev/stdout) does.
 
 #include "platform/audio/EncodedStreamWriter.h"
 
@@ -66,6 +67,8 @@ private:
     /// Ends the encoder thread: after the queued blocks when `drain`, at
     /// once otherwise.
     void stopThread(bool drain);
+    /// The text of the encoder thread's failure (after it failed).
+    std::string threadFailure() const;
     void release();
     /// Writes all `size` bytes to the file at its end; the errno on failure.
     int writeAll(const unsigned char* bytes, size_t size);
@@ -75,6 +78,7 @@ private:
     soxr* resampler_ = nullptr;
     int fd_ = -1;
     int rateHz_ = kWideRateHz;
+    bool rewritable_ = false;   // the first frame can be rewritten at the end
     size_t tagBytes_ = 0;   // the ID3v2 tag's size: where the first frame starts
     std::vector<float> resampled_;
 
@@ -85,7 +89,8 @@ private:
     std::vector<std::vector<int16_t>> spare_;   // blocks encoded, for reuse
     bool ending_ = false;                       // no more blocks will come
     bool stopping_ = false;                     // leave the rest unencoded
-    std::optional<std::string> failed_;         // the encoder thread's failure
-    int failedErrno_ = 0;
+    bool failed_ = false;                       // the encoder thread failed:
+    int failedErrno_ = 0;                       //   the system's errno,
+    int encoderError_ = 0;                      //   or the encoder's own code
     std::vector<unsigned char> frames_;         // the encoder thread's output
 };
