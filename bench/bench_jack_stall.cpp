@@ -17,6 +17,8 @@
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/SoundOutput.h"
 
+#include "JackEar.h"
+
 #include <jack/jack.h>
 
 #include <algorithm>
@@ -49,15 +51,6 @@ public:
     double timeOfDay() const override { return 0.0; }
 };
 
-double monotonicMsExact()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-void quiet(const char*) {}
-
 pid_t startServer(const std::string& name)
 {
     const char* argv[] = {"jackd", "-R", "-n", name.c_str(), "-d", "dummy", "-r", "48000", "-p", "1024", nullptr};
@@ -81,81 +74,6 @@ pid_t startServer(const std::string& name)
     waitpid(pid, nullptr, 0);
     return -1;
 }
-
-// Hears the program's output port; for every cycle it keeps the monotonic
-// time at which the cycle ran and the index of its first frame.
-class Ear {
-public:
-    explicit Ear(size_t frames) : audio_(frames), cycleMs_(frames / 64 + 1), cycleFrame_(frames / 64 + 1)
-    {
-        client_ = jack_client_open("ear", JackNoStartServer, nullptr);
-        if (!client_)
-            return;
-        in_ = jack_port_register(client_, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-        jack_set_process_callback(client_, &Ear::process, this);
-        jack_activate(client_);
-        connect();
-    }
-    ~Ear()
-    {
-        if (client_)
-            jack_client_close(client_);
-    }
-    /// Connects to the program's port (again, after the program joined anew).
-    bool connect()
-    {
-        const char** ours = jack_get_ports(client_, "^Quillbox", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
-        bool ok = ours && ours[0];
-        if (ok) {
-            jack_connect(client_, ours[0], jack_port_name(in_));
-            jack_latency_range_t range{};
-            jack_port_get_latency_range(jack_port_by_name(client_, ours[0]), JackPlaybackLatency, &range);
-            playbackMs_ = double(range.max) / 48.0;
-        }
-        jack_free(ours);
-        return ok;
-    }
-    bool joined() const { return client_ != nullptr; }
-    size_t heard() const { return heard_.load(); }
-    const std::vector<float>& audio() const { return audio_; }
-    /// When frame `f` is heard: its cycle's time, plus its place in the
-    /// cycle, plus the playback delay of the program's port.
-    double heardAtMs(double f) const
-    {
-        const size_t n = cycles_.load();
-        size_t k = 0;
-        while (k + 1 < n && double(cycleFrame_[k + 1]) <= f)
-            ++k;
-        return cycleMs_[k] + (f - double(cycleFrame_[k])) / 48.0 + playbackMs_;
-    }
-
-private:
-    static int process(jack_nframes_t frames, void* arg)
-    {
-        auto* self = static_cast<Ear*>(arg);
-        const auto* in = static_cast<const float*>(jack_port_get_buffer(self->in_, frames));
-        size_t heard = self->heard_.load();
-        const size_t c = self->cycles_.load();
-        if (c < self->cycleMs_.size()) {
-            self->cycleMs_[c] = monotonicMsExact();
-            self->cycleFrame_[c] = heard;
-            self->cycles_.store(c + 1);
-        }
-        for (jack_nframes_t i = 0; i < frames && heard < self->audio_.size(); ++i, ++heard)
-            self->audio_[heard] = in[i];
-        self->heard_.store(heard);
-        return 0;
-    }
-
-    jack_client_t* client_ = nullptr;
-    jack_port_t* in_ = nullptr;
-    std::vector<float> audio_;
-    std::vector<double> cycleMs_;
-    std::vector<size_t> cycleFrame_;
-    std::atomic<size_t> cycles_{0};
-    std::atomic<size_t> heard_{0};
-    double playbackMs_ = 0.0;
-};
 
 void speaker(EmulatedPc& pc, bool on)
 {
@@ -208,8 +126,8 @@ int main(int argc, char** argv)
         stalls.push_back(std::atoi(argv[i]));
     if (stalls.empty())
         stalls = {300, 1000, 3000, 10000};
-    jack_set_error_function(quiet);
-    jack_set_info_function(quiet);
+    jack_set_error_function(bench::quietJack);
+    jack_set_info_function(bench::quietJack);
 
     std::printf("%8s  %-32s  %-32s  %-32s  %s\n", "stall", "look-ahead 2 s after the stall",
                 "look-ahead in the pause", "look-ahead after the next run",
@@ -227,7 +145,7 @@ int main(int argc, char** argv)
         {
             std::unique_ptr<SoundOutput> out = OpenSoundOutput(notices);
             EmulatedPc pc(clock, *out);
-            Ear ear(size_t(48 * (12000 + 2 * stallMs + 8000)));
+            bench::JackEar ear("ear", size_t(48 * (12000 + 2 * stallMs + 8000)));
             if (!out->playing() || !ear.joined()) {
                 std::cout << "no sound output on the server: " << notices.str();
                 kill(server, SIGTERM);
@@ -264,7 +182,7 @@ int main(int argc, char** argv)
                     lastEnd = double(f);
                     break;
                 }
-            const double endMs = lastEnd < 0 ? NAN : ear.heardAtMs(lastEnd + 1.0);
+            const double endMs = lastEnd < 0 ? NAN : ear.handedOverAtMs(lastEnd + 1.0) + ear.playbackMs();
             const double heardAfterMs = endMs - double(lastOff);
             std::printf("%6d ms  %-32s  %-32s  %-32s  %7.1f ms  %+7.1f ms\n", stallMs, afterStall.c_str(),
                         inSilence.c_str(), reportLine(*out, "look-ahead").c_str(), heardAfterMs,

@@ -15,6 +15,8 @@
 #include "platform/audio/EmulatedPc.h"
 #include "platform/audio/SoundOutput.h"
 
+#include "JackEar.h"
+
 #include <jack/jack.h>
 
 #include <algorithm>
@@ -33,80 +35,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-double monotonicMsExact()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-void quiet(const char*) {}
-
-// Hears the program's port: the samples, and for every cycle the monotonic
-// time it ran at and the index of its first sample.
-class Ear {
-public:
-    explicit Ear(size_t frames) : audio_(frames), cycleMs_(frames / 32 + 1), cycleFrame_(frames / 32 + 1)
-    {
-        client_ = jack_client_open("sidetone-ear", JackNoStartServer, nullptr);
-        if (!client_)
-            return;
-        in_ = jack_port_register(client_, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-        jack_set_process_callback(client_, &Ear::process, this);
-        jack_activate(client_);
-        const char** ours = jack_get_ports(client_, "^Quillbox", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
-        connected_ = ours && ours[0] && jack_connect(client_, ours[0], jack_port_name(in_)) == 0;
-        jack_free(ours);
-        period_ = jack_get_buffer_size(client_);
-    }
-    ~Ear()
-    {
-        if (client_)
-            jack_client_close(client_);
-    }
-    bool ready() const { return client_ && connected_; }
-    jack_nframes_t period() const { return period_; }
-    size_t heard() const { return heard_.load(); }
-    const std::vector<float>& audio() const { return audio_; }
-    /// When sample `f` was handed over: its cycle's time plus its place in it.
-    double heardAtMs(size_t f) const
-    {
-        const size_t n = cycles_.load();
-        size_t k = 0;
-        while (k + 1 < n && cycleFrame_[k + 1] <= f)
-            ++k;
-        return cycleMs_[k] + double(f - cycleFrame_[k]) / 48.0;
-    }
-
-private:
-    static int process(jack_nframes_t frames, void* arg)
-    {
-        auto* self = static_cast<Ear*>(arg);
-        const auto* in = static_cast<const float*>(jack_port_get_buffer(self->in_, frames));
-        size_t heard = self->heard_.load();
-        const size_t c = self->cycles_.load();
-        if (c < self->cycleMs_.size()) {
-            self->cycleMs_[c] = monotonicMsExact();
-            self->cycleFrame_[c] = heard;
-            self->cycles_.store(c + 1);
-        }
-        for (jack_nframes_t i = 0; i < frames && heard < self->audio_.size(); ++i, ++heard)
-            self->audio_[heard] = in[i];
-        self->heard_.store(heard);
-        return 0;
-    }
-
-    jack_client_t* client_ = nullptr;
-    jack_port_t* in_ = nullptr;
-    std::vector<float> audio_;
-    std::vector<double> cycleMs_;
-    std::vector<size_t> cycleFrame_;
-    std::atomic<size_t> cycles_{0};
-    std::atomic<size_t> heard_{0};
-    jack_nframes_t period_ = 0;
-    bool connected_ = false;
-};
 
 struct Figures {
     std::vector<double> latenciesMs;
@@ -131,7 +59,7 @@ Figures measure(bool fm, int presses)
     pc.setImmediateWrites(true);
 
     const double secondsNeeded = 1.0 + presses * 0.4;
-    Ear ear(size_t(secondsNeeded * 48000.0));
+    bench::JackEar ear("sidetone-ear", size_t(secondsNeeded * 48000.0));
     if (!ear.ready()) {
         std::printf("  cannot hear the program's port\n");
         return figures;
@@ -142,7 +70,7 @@ Figures measure(bool fm, int presses)
     for (int press = 0; press < presses; ++press) {
         std::this_thread::sleep_for(std::chrono::microseconds(waitUs(rng)));
         const size_t from = ear.heard();
-        const double downMs = monotonicMsExact();
+        const double downMs = bench::monotonicMsExact();
         engine.tone.ToneOn();
         std::this_thread::sleep_for(60ms);
         engine.tone.ToneOff();
@@ -152,7 +80,7 @@ Figures measure(bool fm, int presses)
         bool heard = false;
         for (size_t f = from; f < to; ++f)
             if (std::fabs(audio[f]) > 0.01f) {
-                const double latency = ear.heardAtMs(f) - downMs;
+                const double latency = ear.handedOverAtMs(double(f)) - downMs;
                 if (latency >= 0.0) {
                     figures.latenciesMs.push_back(latency);
                     heard = true;
@@ -186,8 +114,8 @@ void print(const char* name, Figures f)
 int main(int argc, char** argv)
 {
     const int presses = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
-    jack_set_error_function(quiet);
-    jack_set_info_function(quiet);
+    jack_set_error_function(bench::quietJack);
+    jack_set_info_function(bench::quietJack);
     if (jack_client_t* probe = jack_client_open("probe", JackNoStartServer, nullptr))
         jack_client_close(probe);
     else {
