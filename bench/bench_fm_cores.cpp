@@ -8,6 +8,7 @@
 // bench/fm_render_speed.sh times quillbox-cli and ebook2cw on the same text.
 
 #include "BenchSupport.h"
+#include "platform/AudioAnalysis.h"
 
 #include "platform/audio/AudioRenderer.h"
 #include "platform/audio/FmChip.h"
@@ -140,25 +141,7 @@ std::vector<double> spectrum(const std::vector<float>& x, size_t from)
     std::vector<std::complex<double>> a(n);
     for (size_t i = 0; i < n; ++i)
         a[i] = double(x[from + i]) * (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n)));
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / double(len));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> wk = 1.0;
-            for (size_t k = 0; k < len / 2; ++k, wk *= w) {
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
+    audiotest::fft(a);
     std::vector<double> mag(n / 2);
     for (size_t i = 0; i < n / 2; ++i)
         mag[i] = std::abs(a[i]);
