@@ -143,7 +143,7 @@ void TfrmCW::copyRunStarts()
     if (runRecorder) {
         runRecorder->begin(timers_.nowMs());
         runRecorder->setTitle(RunSoundTitle(practiceMode, lesson, engine_.state.speedBpm));
-        runRecorder->setHighestFrequencyHz(int(spnTon->Value()) + bandConditions_.reachAboveToneHz());
+        runRecorder->noteFrequencyHz(bandConditions_.highestFrequencyHz(int(spnTon->Value())));
     }
     if (pnlCopy->typeWhatYouHear()) {
         // The copy is typed on the check page while the run is heard.

@@ -191,7 +191,7 @@ void TfrmCW::spnTonChange()
     // The tone can be changed while a run is heard: its recording then
     // reaches that high too.
     if (runRecorder)
-        runRecorder->raiseHighestFrequencyHz(int(spnTon->Value()) + bandConditions_.reachAboveToneHz());
+        runRecorder->noteFrequencyHz(bandConditions_.highestFrequencyHz(int(spnTon->Value())));
 }
 
 void TfrmCW::spnTonDblClick()

@@ -534,7 +534,7 @@ int RunPracticeRender(const std::vector<std::string>& args)
         = makeAudioStreamWriter(r.outPath, audioFileFormatFor(r.outPath).value_or(AudioFileFormat::Wav),
                                 RunSoundTitle(s.mode, s.lesson, s.speedBpm));
     AudioStreamWriter& writer = *soundFile;
-    writer.setHighestFrequencyHz(s.sound.toneHz + s.band.reachAboveToneHz());
+    writer.setHighestFrequencyHz(s.band.highestFrequencyHz(s.sound.toneHz));
     if (auto error = openGuarded(writer, guard))
         return badInput(*error);
     std::optional<std::string> writeError;

@@ -125,7 +125,7 @@ int RunRender(const RenderOptions& o)
     const std::unique_ptr<AudioStreamWriter> file
         = makeAudioStreamWriter(o.outPath, format, RunSoundTitle(PracticeMode::PlainText, 0, o.speedBpm));
     AudioStreamWriter& writer = *file;
-    writer.setHighestFrequencyHz(o.sound.toneHz + o.band.applyTo(BandConditions()).reachAboveToneHz());
+    writer.setHighestFrequencyHz(o.band.applyTo(BandConditions()).highestFrequencyHz(o.sound.toneHz));
     if (std::optional<std::string> error = openGuarded(writer, guard, frames))
         return badInput(*error);
 

@@ -15,6 +15,7 @@
 #include "platform/audio/ChipWrite.h"
 #include "practice/PracticeRun.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -46,15 +47,13 @@ public:
     void begin(TimeMs nowMs);
     /// The title of the recording begun (see RunSoundTitle).
     void setTitle(std::string title) { current_.title = std::move(title); }
-    /// The highest frequency of the recording's sound: the tone at the
-    /// run's start with the band around it.
-    void setHighestFrequencyHz(int hz) { current_.highestHz = hz; }
-    /// A tone changed during the run: the recording reaches up to `hz` too
-    /// (unless its highest frequency is not known anyway).
-    void raiseHighestFrequencyHz(int hz)
+    /// The recording's sound reaches up to `hz`: told at the run's start
+    /// and whenever the tone is changed during it. A recording never told
+    /// keeps 0, not known.
+    void noteFrequencyHz(int hz)
     {
-        if (recording_ && current_.highestHz > 0 && hz > current_.highestHz)
-            current_.highestHz = hz;
+        if (recording_)
+            current_.highestHz = std::max(current_.highestHz, hz);
     }
     /// Closes the recording at `nowMs`; it becomes lastRun().
     void end(TimeMs nowMs);

@@ -146,12 +146,12 @@ void writeBandConditions(IniFile& ini, const BandConditions& conditions)
     ini.writeInteger(kSection, u"FlatternHz", c.flutterHz);
 }
 
-int BandConditions::reachAboveToneHz() const
+int BandConditions::highestFrequencyHz(int toneHz) const
 {
     int reach = 0;
     if (noise || qrn)
         reach = std::max(reach, bandwidthHz / 2);
     if (qrm)
         reach = std::max(reach, QrmStations::kMaxOffsetHz);
-    return reach;
+    return toneHz + reach;
 }

@@ -66,10 +66,10 @@ struct BandConditions {
     /// Anything switched on: only then does the band stage run.
     bool any() const { return noise || fading || qrm || qrn || flutter; }
 
-    /// How far above the wanted tone the band's sound reaches: half the
-    /// receiver's filter for the noise and the crashes, the farthest other
-    /// station for the interference; 0 for a clean band.
-    int reachAboveToneHz() const;
+    /// The highest frequency of a run's sound at `toneHz` in this band: the
+    /// tone, and above it half the receiver's filter for the noise and the
+    /// crashes, or the farthest other station for the interference.
+    int highestFrequencyHz(int toneHz) const;
 
     /// Every value brought into its range.
     BandConditions clamped() const;
