@@ -39,46 +39,24 @@ BandConditions BandConditions::clamped() const
 
 BandConditions bandPreset(BandPreset preset)
 {
-    BandConditions c;
     switch (preset) {
     case BandPreset::Clean:
         break;
     case BandPreset::QuietBand:
         // A little hiss and a slow, shallow fade: the gaps are heard in noise.
-        c.noise = true;
-        c.snrDb = 15;
-        c.fading = true;
-        c.fadeDepthDb = 6;
-        c.fadePeriodS = 10;
-        break;
+        return {.noise = true, .snrDb = 15, .fading = true, .fadeDepthDb = 6, .fadePeriodS = 10};
     case BandPreset::BusyBand:
-        c.noise = true;
-        c.snrDb = 8;
-        c.fading = true;
-        c.fadeDepthDb = 10;
-        c.fadePeriodS = 8;
-        c.qrm = true;
-        c.qrmStations = 1;
-        c.qrmLevelDb = -6;
-        c.qrn = true;
-        c.qrnPerMinute = 10;
-        c.qrnLevelDb = -6;
-        break;
+        return {.noise = true, .snrDb = 8,
+                .fading = true, .fadeDepthDb = 10, .fadePeriodS = 8,
+                .qrm = true, .qrmStations = 1, .qrmLevelDb = -6,
+                .qrn = true, .qrnPerMinute = 10, .qrnLevelDb = -6};
     case BandPreset::Contest:
-        c.noise = true;
-        c.snrDb = 4;
-        c.fading = true;
-        c.fadeDepthDb = 12;
-        c.fadePeriodS = 6;
-        c.qrm = true;
-        c.qrmStations = 3;
-        c.qrmLevelDb = -3;
-        c.qrn = true;
-        c.qrnPerMinute = 20;
-        c.qrnLevelDb = 0;
-        break;
+        return {.noise = true, .snrDb = 4,
+                .fading = true, .fadeDepthDb = 12, .fadePeriodS = 6,
+                .qrm = true, .qrmStations = 3, .qrmLevelDb = -3,
+                .qrn = true, .qrnPerMinute = 20, .qrnLevelDb = 0};
     }
-    return c;
+    return {};
 }
 
 std::optional<BandPreset> bandPresetOf(const BandConditions& conditions)
