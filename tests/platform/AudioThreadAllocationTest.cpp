@@ -55,14 +55,33 @@ void* realloc(void* p, size_t n)
 
 namespace {
 
+#if QUILLBOX_COUNT_ALLOCATIONS
+// Five seconds of device callbacks of 128 frames, from the core's first on,
+// with the allocations counted; the loudest sample heard.
+double renderCounted(RealtimeAudio& core)
+{
+    std::vector<float> buffer(128);
+    double nowMs = 1000.0;
+    double loudest = 0.0;
+    allocationCount = 0;
+    countingAllocations = true;
+    for (int i = 0; i < 2000; ++i) {
+        core.renderCallback(buffer.data(), int(buffer.size()), nowMs, 5.0, false);
+        nowMs += 128.0 / 48.0;
+        for (float x : buffer)
+            loudest = std::max(loudest, double(std::fabs(x)));
+    }
+    countingAllocations = false;
+    return loudest;
+}
+#endif
+
 TEST(AudioThread, RenderingAllocatesNothingFromTheFirstBufferOn)
 {
 #if !QUILLBOX_COUNT_ALLOCATIONS
     GTEST_SKIP() << "allocations are not counted under a sanitizer";
 #else
     RealtimeAudio core(20.0);
-    std::vector<float> buffer(128);
-    double nowMs = 1000.0;
     // Key writes for both voices now and then, as a run makes them.
     std::vector<ChipWrite> writes;
     for (int i = 0; i < 40; ++i) {
@@ -74,12 +93,7 @@ TEST(AudioThread, RenderingAllocatesNothingFromTheFirstBufferOn)
     for (const ChipWrite& w : writes)
         core.submit(w);
 
-    countingAllocations = true;
-    for (int i = 0; i < 2000; ++i) {   // about five seconds of sound
-        core.renderCallback(buffer.data(), int(buffer.size()), nowMs, 5.0, false);
-        nowMs += 128.0 / 48.0;
-    }
-    countingAllocations = false;
+    renderCounted(core);
     EXPECT_EQ(allocationCount.load(), 0);
     EXPECT_EQ(core.timing().applied(), writes.size());
 #endif
@@ -93,8 +107,6 @@ TEST(AudioThread, TheBandStageAllocatesNothing)
     GTEST_SKIP() << "allocations are not counted under a sanitizer";
 #else
     RealtimeAudio core(20.0);
-    std::vector<float> buffer(128);
-    double nowMs = 1000.0;
     BandSetup setup;
     setup.conditions = bandPreset(BandPreset::Contest);
     setup.conditions.flutter = true;
@@ -107,16 +119,7 @@ TEST(AudioThread, TheBandStageAllocatesNothing)
         core.submit({TimeMs(run + 1500), ChipPort::RenderBand, 0});
         ++setup.seed;
     }
-    countingAllocations = true;
-    allocationCount = 0;
-    double loudest = 0.0;
-    for (int i = 0; i < 2000; ++i) {
-        core.renderCallback(buffer.data(), int(buffer.size()), nowMs, 5.0, false);
-        nowMs += 128.0 / 48.0;
-        for (float x : buffer)
-            loudest = std::max(loudest, double(std::fabs(x)));
-    }
-    countingAllocations = false;
+    const double loudest = renderCounted(core);
     EXPECT_EQ(allocationCount.load(), 0);
     EXPECT_GT(loudest, 0.05);   // the band was heard
 #endif
