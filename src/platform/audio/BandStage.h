@@ -87,7 +87,6 @@ public:
     /// Off after kRampFrames, the band fading out (as a run's end switches it).
     void rampDown();
     bool on() const { return on_; }
-    const BandSetup& setup() const { return setup_; }
 
     /// The byte protocol of the write stream: a byte of a setup, and the
     /// switch (on only with a whole setup gathered; the bytes go either way).
@@ -97,8 +96,6 @@ public:
     /// Where the other stations come from; without one the stage builds
     /// them itself when it starts.
     void setQrmSupply(QrmSupply* supply) { qrmSupply_ = supply; }
-    /// The stations playing (nothing when off or without them).
-    const QrmStations* qrm() const { return qrm_; }
 
     /// Works on `frames` frames of the chips' mix in place. Only while on
     /// (fading out included).

@@ -56,8 +56,7 @@ public:
     explicit QrmStations(int sampleRateHz = 48000);
 
     /// New stations from their beginning, exactly those the constructor with
-    /// the same arguments makes, without allocating: a band switched on in
-    /// the middle of the stream restarts them on the rendering thread.
+    /// the same arguments makes, without allocating.
     /// `wantedPeak` is the peak of the wanted tone's sine (its fundamental)
     /// when the caller knows it better than kWantedPeak.
     void restart(uint64_t seed, int stations, float level, double toneHz, float wantedPeak = kWantedPeak);
