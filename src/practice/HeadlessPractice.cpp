@@ -31,21 +31,7 @@ void HeadlessPractice::rebuildPools()
 RunEnd HeadlessPractice::run(PracticeMode mode, RunRandom& random, const std::vector<std::string>& words,
                              size_t startIndex, PracticeTextSource* file)
 {
-    log.separateRun();
-    engine.state.toneHz = int16_t(sound.toneHz);
-    engine.prepareProducer(speedBpm, sound);
-    book.startRun();
-    std::optional<RunBand> runBand;
-    if (seeded_)
-        runBand.emplace(bus_, engine.tone, band, runSeed_, sound.toneHz);
-    seeded_ = false;
-    PracticeRun run(engine, book, *this, pools, selection, random);
-    run.weighting = weighting;
-    const RunEnd end = run.runMode(mode, words, startIndex, file);
-    engine.tone.ToneOff();
-    if (runBand)
-        runBand->stop();
-    return end;
+    return runWith(mode, random, std::nullopt, words, startIndex, file);
 }
 
 RunEnd HeadlessPractice::run(PracticeMode mode, uint64_t seed, const std::vector<std::string>& words,
@@ -53,7 +39,25 @@ RunEnd HeadlessPractice::run(PracticeMode mode, uint64_t seed, const std::vector
 {
     setRandom.seed(SetSelectionSeed(seed));
     RunRandom random(seed);
-    runSeed_ = seed;
-    seeded_ = true;
-    return run(mode, random, words, startIndex, file);
+    return runWith(mode, random, seed, words, startIndex, file);
+}
+
+RunEnd HeadlessPractice::runWith(PracticeMode mode, RunRandom& random, std::optional<uint64_t> bandSeed,
+                                 const std::vector<std::string>& words, size_t startIndex,
+                                 PracticeTextSource* file)
+{
+    log.separateRun();
+    engine.state.toneHz = int16_t(sound.toneHz);
+    engine.prepareProducer(speedBpm, sound);
+    book.startRun();
+    std::optional<RunBand> runBand;
+    if (bandSeed)
+        runBand.emplace(bus_, engine.tone, band, *bandSeed, sound.toneHz);
+    PracticeRun run(engine, book, *this, pools, selection, random);
+    run.weighting = weighting;
+    const RunEnd end = run.runMode(mode, words, startIndex, file);
+    engine.tone.ToneOff();
+    if (runBand)
+        runBand->stop();
+    return end;
 }

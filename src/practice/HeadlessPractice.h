@@ -12,6 +12,7 @@
 #include "practice/RunRandom.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,9 @@ public:
     std::string* transcript = nullptr;
 
 private:
+    /// A run with the band switched on with `bandSeed`'s draws, when given.
+    RunEnd runWith(PracticeMode mode, RunRandom& random, std::optional<uint64_t> bandSeed,
+                   const std::vector<std::string>& words, size_t startIndex, PracticeTextSource* file);
+
     PortBus& bus_;
-    uint64_t runSeed_ = 0;
-    bool seeded_ = false;
 };
