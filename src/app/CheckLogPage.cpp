@@ -32,11 +32,13 @@ constexpr int kEditorPage = 2;
 
 // The field shows the log's CR LF line ends as plain line ends: the position
 // in the field of byte `index` of the log's text.
-int fieldPosition(const std::string& text, size_t index)
+// `from` and `fromPosition` are an earlier byte and its position, for a
+// walk through the text that need not start over at each step.
+int fieldPosition(const std::string& text, size_t index, size_t from = 0, int fromPosition = 0)
 {
     index = std::min(index, text.size());
-    int position = 0;
-    for (size_t i = 0; i < index; ++i) {
+    int position = fromPosition;
+    for (size_t i = from; i < index; ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             continue;
         ++position;
@@ -107,14 +109,22 @@ void TfrmCW::markUnreadableCharacters(const std::string& text)
     marked.setForeground(QColor(0xC0, 0, 0));
     marked.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     marked.setUnderlineColor(QColor(0xC0, 0, 0));
+    // One edit block: the field lays its text out once, not once a mark,
+    // which for a log full of marks took minutes. The marks come in text
+    // order, so their positions are found in one walk through the text.
+    QTextCursor cursor(memKontrolle->document());
+    cursor.beginEditBlock();
+    size_t index = 0;
+    int position = 0;
     for (const CheckLogBuffer::UnreadableMark& mark : checkLog.unreadableMarks()) {
-        const int position = fieldPosition(text, mark.index);
-        QTextCursor cursor(memKontrolle->document());
+        position = fieldPosition(text, mark.index, index, position);
+        index = mark.index;
         cursor.setPosition(position);
         cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(marked);
         checkLogMarks_.emplace_back(position, mark.keyedPattern);
     }
+    cursor.endEditBlock();
 }
 
 QString TfrmCW::checkLogMarkTipAt(QPoint viewportPos, QRect* area) const

@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolTip>
 
 using namespace Qt::StringLiterals;
@@ -353,6 +354,44 @@ TEST_F(SendingTest, TheCheckPageMarksACharacterThatCouldNotBeReadWithThePatternK
     window->rbtEnglisch->setChecked(true);
     EXPECT_EQ(tipOver(sign + 5), u"Keyed: ......... (no such character)"_s);
     QToolTip::hideText();
+}
+
+TEST_F(SendingTest, ALogFullOfUnreadableSignsIsMarkedInPlaceAndInOneChange)
+{
+    // Many runs of send mode that the decoder could read little of: 500
+    // signs over 100 lines. Each sign is marked and nothing else is; the
+    // field takes all marks as one change, not as one change (and a layout
+    // of the whole text) a mark, which kept a full log from showing for
+    // minutes.
+    constexpr int kLines = 100, kSignsALine = 5;
+    for (int line = 0; line < kLines; ++line) {
+        window->checkLog.append("AB ");
+        for (int i = 0; i < kSignsALine; ++i) {
+            window->checkLog.appendUnreadable(".........");
+            window->checkLog.append(uint8_t(' '));
+        }
+        window->checkLog.append("\r\n");
+    }
+    QTextDocument* document = window->memKontrolle->document();
+    int changes = 0;
+    QObject::connect(document, &QTextDocument::contentsChange, document, [&changes] { ++changes; });
+    window->ShowCheckLog();
+    // The old text out, the log's text in, its marks: a few changes, not 500.
+    EXPECT_LT(changes, 10);
+
+    const QString shown = window->memKontrolle->toPlainText();
+    QTextCursor cursor(document);
+    int marked = 0;
+    QStringList wrong;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        cursor.setPosition(int(i) + 1);   // the format of character i
+        const bool wavy = cursor.charFormat().underlineStyle() == QTextCharFormat::WaveUnderline;
+        marked += wavy;
+        if (wavy != (shown[i] == QChar(0xBF)) && wrong.size() < 5)
+            wrong << QString::number(i);
+    }
+    EXPECT_EQ(marked, kLines * kSignsALine);
+    EXPECT_TRUE(wrong.isEmpty()) << "wrongly marked at " << wrong.join(u' ').toStdString();
 }
 
 TEST_F(SendingTest, PlaybackSoundsTheNMarksWithTheirGaps)
