@@ -243,11 +243,10 @@ TEST_F(BandWindowTest, TheButtonIsReachedFromTheWordSpaceAndLeadsOnDownTheColumn
 // ---- the run ------------------------------------------------------------------------
 
 /// The window on the emulated PC, each run recorded as the program records it.
-class BandRunTest : public ::testing::Test {
+class BandRunTest : public RecordedWindowTest {
 protected:
     BandRunTest()
     {
-        window.runRecorder = &recorder;
         oneSecondOfE(window);
         window.rbtEnglisch->setChecked(true);
         window.show();
@@ -281,15 +280,6 @@ protected:
         }
         return heard;
     }
-
-    struct FusionStyle {
-        FusionStyle() { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
-    } style;   // before the window is made
-    VirtualTimerService timers;
-    OfflineSoundSink heard{timers.nowMs()};
-    RunRecorder recorder{heard};
-    EmulatedPc pc{timers, recorder, EmulatedPc::kDefaultCardBase};
-    TfrmCW window{timers, pc};
 };
 
 TEST_F(BandRunTest, StartHandsTheRunTheConditionsOfTheDialogWithTheRunsSeedAndTone)

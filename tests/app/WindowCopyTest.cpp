@@ -355,21 +355,8 @@ TEST_F(WindowCopyTest, TheSectionOfTheTypedCopyComesAfterTheDesignedOnes)
 
 /// The window on the emulated PC, its sound heard offline and each run
 /// recorded for saving.
-class WindowCopyWav : public ::testing::Test {
+class WindowCopyWav : public RecordedWindowTest {
 protected:
-    WindowCopyWav() { window.runRecorder = &recorder; }
-
-    struct FusionStyle {
-        FusionStyle() { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
-    } style;   // before the window is made
-    VirtualTimerService timers;
-    OfflineSoundSink heard{timers.nowMs()};
-    RunRecorder recorder{heard};
-    EmulatedPc pc{timers, recorder, EmulatedPc::kDefaultCardBase};
-    TfrmCW window{timers, pc};
-
-    // Saving the last run to `path` fails with this one message, in German
-    // and in English.
     /// One second of "e" keyed as a run: the recording a save starts from.
     void recordOneRun()
     {
@@ -379,6 +366,8 @@ protected:
         ASSERT_TRUE(recorder.lastRun());
     }
 
+    /// Saving the last run to `path` fails with this one message, in German
+    /// and in English.
     void expectSaveMessage(const QString& path, const QString& german, const QString& english)
     {
         for (auto [language, message] :

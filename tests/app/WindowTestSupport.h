@@ -6,6 +6,9 @@
 #include "app/TfrmDlg.h"
 #include "controls/TSpinSliderEdit.h"
 #include "platform/VirtualTimerService.h"
+#include "platform/audio/EmulatedPc.h"
+#include "platform/audio/OfflineSoundSink.h"
+#include "practice/RunRecorder.h"
 #include "support/RecordingBus.h"
 
 #include <QApplication>
@@ -86,4 +89,20 @@ struct StartedProgram {
     VirtualTimerService timers{0};
     RecordingBus bus{&timers};
     std::unique_ptr<TfrmCW> w;
+};
+
+/// The window on the emulated PC, its sound heard offline and each run
+/// recorded as the program records it for saving.
+class RecordedWindowTest : public ::testing::Test {
+protected:
+    RecordedWindowTest() { window.runRecorder = &recorder; }
+
+    struct FusionStyle {
+        FusionStyle() { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
+    } style;   // before the window is made
+    VirtualTimerService timers;
+    OfflineSoundSink heard{timers.nowMs()};
+    RunRecorder recorder{heard};
+    EmulatedPc pc{timers, recorder, EmulatedPc::kDefaultCardBase};
+    TfrmCW window{timers, pc};
 };
