@@ -24,7 +24,7 @@ enum : uint16_t {
     kQrmText = 1750,
     kQrnText = 1760,
     kFlutterText = 1770,
-    kCancelText = 1780,
+    kCancelText = 4444,    // the Cancel of the small dialogs
     kHint = 20000,
 };
 

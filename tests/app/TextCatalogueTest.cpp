@@ -69,7 +69,7 @@ const std::set<uint16_t> kFistHintNumbers = {4350, 4390};
 // caption by ready-made choice), the dialog's choice, switches and fields.
 const std::set<uint16_t> kBandCaptionNumbers = {1700, 1710, 1711, 1712, 1713, 1714, 1720, 1721, 1722, 1723, 1724,
                                                 1725, 1726, 1730, 1731, 1732, 1740, 1741, 1742, 1750, 1751, 1752,
-                                                1760, 1761, 1762, 1770, 1771, 1780};
+                                                1760, 1761, 1762, 1770, 1771};
 const std::set<uint16_t> kBandHintNumbers = {1701, 1721, 1730, 1731, 1732, 1740, 1741, 1742,
                                              1750, 1751, 1752, 1760, 1761, 1762, 1770, 1771};
 // The sound engine's button on the preferences page and its dialog.
