@@ -14,6 +14,9 @@ constexpr double kSpacingWeight = 0.25;
 // above this multiple of a dash, cannot come from the present speed.
 constexpr double kFasterBelow = 0.6;
 constexpr double kSlowerAbove = 1.45;
+// After such a short interval, one this close to three times its length
+// confirms the faster speed too.
+constexpr double kThreeTimesWithin = 0.1;
 // Intervals this short are contact bounce, not a speed.
 constexpr double kShortestRelockMs = 10;
 constexpr double kShortestUnitMs = 8;
@@ -98,6 +101,15 @@ bool RhythmTracker::fasterAtOnce(double ms, double expectedMs)
     // would be a trap: a unit too short classes dots as dashes, which
     // shorten it further.
     const double share = ms / expectedMs;
+    if (fasterShare_ > 0 && std::fabs(share / 3 / fasterShare_ - 1) < kThreeTimesWithin) {
+        // Three times the short one confirms it as well: at the faster speed
+        // a dash after its element gap, or a character gap after its dot,
+        // which the present speed takes for one more dot or element gap. A
+        // first word of dashes only ("OM", "TO") or "ET" gives nothing else.
+        unitMs_ = std::max(kShortestUnitMs, unitMs_ * (share / 3 + fasterShare_) / 2);
+        fasterShare_ = 0;
+        return true;
+    }
     if (ms < kShortestRelockMs || share >= kFasterBelow) {
         fasterShare_ = 0;
         return false;

@@ -19,8 +19,10 @@
 //
 // Intervals that cannot belong to the present speed at all relock the unit
 // at once: two dots or element gaps in a row much shorter than expected (the
-// sender has become faster, or the start guessed too slow), a mark much
-// longer than a dash (slower). This is what locks onto a new sender within
+// sender has become faster, or the start guessed too slow), or one such
+// followed by the next dot or element gap at three times its length (a dash
+// or a character gap at the faster speed), a mark much longer than a dash
+// (slower). This is what locks onto a new sender within
 // the first characters and follows jumps of the speed by half or double.
 //
 // The unit is the mean of a dot and an element gap, so that the weighting

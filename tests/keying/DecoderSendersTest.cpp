@@ -45,6 +45,25 @@ TEST(DecoderSenders, AColdStartIsExactFromTheSecondCharacterAt15To50Wpm)
     }
 }
 
+// A sender's first words decide how soon he is read. Those whose marks are
+// all of one kind ("OM", "TO", "MM") give the speed only through the
+// element gaps against the marks, and "ET" only through the dot against its
+// character gap; from the start's guess of 12 WpM each must still read
+// exactly from its first character.
+TEST(DecoderSenders, AColdStartReadsTheFirstWordsExactlyAt20To40Wpm)
+{
+    const char* const openings[] = {"CQ DE DL1ABC", "TEST DE", "5NN TU", "OM TNX", "TO ME", "ME TOO", "MM DE",
+                                    "ET AL"};
+    for (double wpm : {20.0, 30.0, 40.0}) {
+        for (const char* opening : openings) {
+            TestKey k;
+            SenderModel model;
+            model.wpm = wpm;
+            EXPECT_EQ(Decode(k, KeyText(k.tables, opening, model)), opening) << wpm << " WpM";
+        }
+    }
+}
+
 // The sender changes speed in the middle of the text: from the third
 // character after the change on, everything is exact again.
 TEST(DecoderSenders, ASuddenChangeOfSpeedIsFollowedWithinTwoCharacters)
