@@ -14,6 +14,8 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+from atspi_nodes import all_nodes, find_app
+
 heard = []
 
 
@@ -48,14 +50,6 @@ def wait_for(test, seconds):
     return None
 
 
-def all_nodes(node, depth=0):
-    if node is None or depth > 40:
-        return
-    yield node
-    for child in node:
-        yield from all_nodes(child, depth + 1)
-
-
 def find(window, role, name):
     for node in all_nodes(window):
         if node.getRoleName() == role and node.name == name:
@@ -85,8 +79,7 @@ def key_morse(patterns, unit=0.1):
 
 
 def main():
-    desktop = pyatspi.Registry.getDesktop(0)
-    app = next((a for a in desktop if a is not None and a.name and "quillbox" in a.name.lower()), None)
+    app = find_app("quillbox")
     if app is None:
         print("the trainer did not appear on the accessibility bus")
         return 2

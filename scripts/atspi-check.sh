@@ -19,6 +19,8 @@ if [ "${1:-}" = "--inner" ]; then
   app=$!
   sleep 5   # past the splash
   status=0
+  # The scripts share scripts/atspi_nodes.py; no compiled copy of it is left there.
+  export PYTHONDONTWRITEBYTECODE=1
   /usr/bin/python3 scripts/atspi-tree.py || status=$?
   /usr/bin/python3 scripts/atspi-announcements.py || status=$?
   kill "$app" "$bus" 2>/dev/null || true

@@ -8,16 +8,7 @@ import time
 
 import pyatspi
 
-
-def find_app(name, seconds=20):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is not None and app.name and name in app.name.lower():
-                return app
-        time.sleep(0.3)
-    return None
+from atspi_nodes import all_nodes, find_app
 
 
 def reachable(node, out, depth=0):
@@ -30,14 +21,6 @@ def reachable(node, out, depth=0):
         out.append(node)
     for child in node:
         reachable(child, out, depth + 1)
-
-
-def all_nodes(node, depth=0):
-    if node is None or depth > 40:
-        return
-    yield node
-    for child in node:
-        yield from all_nodes(child, depth + 1)
 
 
 def press(node):
