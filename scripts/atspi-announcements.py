@@ -14,7 +14,7 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-from atspi_nodes import all_nodes, find_app
+from atspi_nodes import act, all_nodes, trainer_window
 
 heard = []
 
@@ -57,15 +57,6 @@ def find(window, role, name):
     raise SystemExit(f"no {role} named {name!r}")
 
 
-def act(node, names=("Press", "press", "Toggle", "toggle", "click")):
-    action = node.queryAction()
-    for i in range(action.nActions):
-        if action.getName(i) in names:
-            action.doAction(i)
-            return
-    action.doAction(0)
-
-
 def key_morse(patterns, unit=0.1):
     # One xdotool for the whole keying, so that its start-up falls between
     # no two elements.
@@ -79,11 +70,7 @@ def key_morse(patterns, unit=0.1):
 
 
 def main():
-    app = find_app("quillbox")
-    if app is None:
-        print("the trainer did not appear on the accessibility bus")
-        return 2
-    window = app[0]
+    window = trainer_window()
     # The keys go where the pointer is: there is no window manager to give
     # the window the focus.
     box = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

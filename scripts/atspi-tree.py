@@ -8,7 +8,7 @@ import time
 
 import pyatspi
 
-from atspi_nodes import all_nodes, find_app
+from atspi_nodes import act, all_nodes, trainer_window
 
 
 def reachable(node, out, depth=0):
@@ -23,34 +23,18 @@ def reachable(node, out, depth=0):
         reachable(child, out, depth + 1)
 
 
-def press(node):
-    action = node.queryAction()
-    for i in range(action.nActions):
-        if action.getName(i) in ("press", "click", "toggle", "Press", "SetFocus", "setFocus"):
-            action.doAction(i)
-            return True
-    if action.nActions:
-        action.doAction(0)
-        return True
-    return False
-
-
 def main():
-    app = find_app("quillbox")
-    if app is None:
-        print("the trainer did not appear on the accessibility bus")
-        return 2
-    window = app[0]
+    window = trainer_window()
     unnamed = 0
     for language in ("Deutsch", "English"):
         # The language buttons on the preferences page.
         for node in all_nodes(window):
             if node.getRoleName() == "radio button" and node.name == language:
-                press(node)
+                act(node)
         time.sleep(0.5)
         tabs = [n for n in all_nodes(window) if n.getRoleName() == "page tab"]
         for index, tab in enumerate(tabs):
-            press(tab)
+            act(tab)
             time.sleep(0.4)
             found = []
             reachable(window, found)
