@@ -15,8 +15,12 @@ constexpr double kSpacingWeight = 0.25;
 constexpr double kFasterBelow = 0.6;
 constexpr double kSlowerAbove = 1.45;
 // After such a short interval, one this close to three times its length
-// confirms the faster speed too.
+// confirms the faster speed too; during a sender's first marks and element
+// gaps, while the unit is still the start's guess, one from 2.2 to 4.5 times
+// as long (a fist's dash is 2.5 to 4 of its element gaps).
 constexpr double kThreeTimesWithin = 0.1;
+constexpr int kColdStartIntervals = 6;
+constexpr double kColdStartTimesMin = 2.2, kColdStartTimesMax = 4.5;
 // Intervals this short are contact bounce, not a speed.
 constexpr double kShortestRelockMs = 10;
 constexpr double kShortestUnitMs = 8;
@@ -34,6 +38,7 @@ void RhythmTracker::reset(double unitMs)
     word_ = 7;
     fasterShare_ = 0;
     spacingGaps_ = 0;
+    learned_ = 0;
 }
 
 GapKind RhythmTracker::classifyGap(double ms) const
@@ -45,6 +50,8 @@ GapKind RhythmTracker::classifyGap(double ms) const
 
 void RhythmTracker::learn(double ms, double& ratio, double unitWeight, double ratioWeight, double lo, double hi)
 {
+    if (learned_ < kColdStartIntervals)
+        ++learned_;
     unitMs_ += unitWeight * (ms / ratio - unitMs_);
     unitMs_ = std::clamp(unitMs_, kShortestUnitMs, kLongestUnitMs);
     ratio = std::clamp(ratio + ratioWeight * (ms / unitMs_ - ratio), lo, hi);
@@ -101,8 +108,12 @@ bool RhythmTracker::fasterAtOnce(double ms, double expectedMs)
     // would be a trap: a unit too short classes dots as dashes, which
     // shorten it further.
     const double share = ms / expectedMs;
-    if (fasterShare_ > 0 && std::fabs(share / 3 / fasterShare_ - 1) < kThreeTimesWithin) {
-        // Three times the short one confirms it as well: at the faster speed
+    const double times = fasterShare_ > 0 ? share / fasterShare_ : 0;
+    const bool dashOrCharacterGap = learned_ < kColdStartIntervals
+                                        ? times > kColdStartTimesMin && times < kColdStartTimesMax
+                                        : std::fabs(times / 3 - 1) < kThreeTimesWithin;
+    if (fasterShare_ > 0 && dashOrCharacterGap) {
+        // About three times the short one confirms it as well: at the faster speed
         // a dash after its element gap, or a character gap after its dot,
         // which the present speed takes for one more dot or element gap. A
         // first word of dashes only ("OM", "TO") or "ET" gives nothing else.

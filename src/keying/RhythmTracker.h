@@ -20,9 +20,10 @@
 // Intervals that cannot belong to the present speed at all relock the unit
 // at once: two dots or element gaps in a row much shorter than expected (the
 // sender has become faster, or the start guessed too slow), or one such
-// followed by the next dot or element gap at three times its length (a dash
-// or a character gap at the faster speed), a mark much longer than a dash
-// (slower). This is what locks onto a new sender within
+// followed by the next dot or element gap at about three times its length (a
+// dash or a character gap at the faster speed; in a sender's first
+// intervals, while the unit is still a guess, anything from 2.2 to 4.5
+// times), a mark much longer than a dash (slower). This is what locks onto a new sender within
 // the first characters and follows jumps of the speed by half or double.
 //
 // The unit is the mean of a dot and an element gap, so that the weighting
@@ -82,4 +83,7 @@ private:
     double fasterShare_ = 0;
     /// Character and word gaps learned from.
     int spacingGaps_ = 0;
+    /// Marks and element gaps learned from since the start (counted up to
+    /// the end of the cold start only).
+    int learned_ = 0;
 };

@@ -49,17 +49,27 @@ TEST(DecoderSenders, AColdStartIsExactFromTheSecondCharacterAt15To50Wpm)
 // all of one kind ("OM", "TO", "MM") give the speed only through the
 // element gaps against the marks, and "ET" only through the dot against its
 // character gap; from the start's guess of 12 WpM each must still read
-// exactly from its first character.
+// exactly from its first character: with standard timing, and with every
+// mark and gap a third of a unit longer (dashes 2.5 times the element gaps),
+// as a key pressed by a program's timer comes out.
 TEST(DecoderSenders, AColdStartReadsTheFirstWordsExactlyAt20To40Wpm)
 {
     const char* const openings[] = {"CQ DE DL1ABC", "TEST DE", "5NN TU", "OM TNX", "TO ME", "ME TOO", "MM DE",
                                     "ET AL"};
-    for (double wpm : {20.0, 30.0, 40.0}) {
-        for (const char* opening : openings) {
-            TestKey k;
-            SenderModel model;
-            model.wpm = wpm;
-            EXPECT_EQ(Decode(k, KeyText(k.tables, opening, model)), opening) << wpm << " WpM";
+    for (const double longer : {0.0, 1.0 / 3}) {
+        for (const double wpm : {20.0, 30.0, 40.0}) {
+            for (const char* opening : openings) {
+                TestKey k;
+                SenderModel model;
+                model.wpm = wpm;
+                model.dotUnits += longer;
+                model.dashUnits += longer;
+                model.elementGapUnits += longer;
+                model.characterGapUnits += longer;
+                model.wordGapUnits += longer;
+                EXPECT_EQ(Decode(k, KeyText(k.tables, opening, model)), opening)
+                    << wpm << " WpM, each interval " << longer << " units longer";
+            }
         }
     }
 }
