@@ -5,9 +5,12 @@
 //
 // Ours runs exactly as `quillbox-cli decode` does (send mode on a virtual
 // clock). libcw gets the same marks as time stamps (cw_rec_mark_begin /
-// cw_rec_mark_end, adaptive mode, starting at 12 WpM like our decoder) and is
-// polled every 5 ms of each gap, as a program polling its receiver would; once
-// a character has been taken its state is reset before the next mark.
+// cw_rec_mark_end, adaptive mode) and is polled every 5 ms of each gap, as a
+// program polling its receiver would; once a character has been taken its
+// state is reset before the next mark. libcw runs twice: starting at 12 WpM
+// like our decoder (a cold start), and starting at the sender's own speed,
+// which it is told and ours is not (its adaptive mode follows a sender badly
+// from far below: this shows what it does once it is on the speed).
 
 #include "engine/MorseTable.h"
 #include "keying/KeyIntervals.h"
@@ -58,10 +61,10 @@ timeval At(int64_t us)
     return tv;
 }
 
-std::string DecodeWithLibcw(const std::vector<int32_t>& keying)
+std::string DecodeWithLibcw(const std::vector<int32_t>& keying, int startWpm)
 {
     cw_rec_t* rec = cw_rec_new();
-    cw_rec_set_speed(rec, 12);
+    cw_rec_set_speed(rec, startWpm);
     cw_rec_enable_adaptive_mode(rec);
     std::string out;
     bool haveCharacter = false, haveSpace = false;
@@ -152,19 +155,20 @@ int main(int argc, char** argv)
     const double speeds[] = {10, 20, 30, 40};
     constexpr int kTexts = 5;
 
-    std::printf("Character error rate, %% (edit distance, blanks counted), Quillbox / libcw, %d texts a cell\n",
+    std::printf("Character error rate, %% (edit distance, blanks counted), %d texts a cell:\n"
+                "Quillbox (cold start) / libcw (cold start at 12 WpM) / libcw (started at the sender's speed)\n",
                 kTexts);
     std::printf("%-32s", "sending");
     for (double wpm : speeds)
-        std::printf(" | %6.0f WpM     ", wpm);
+        std::printf(" | %10.0f WpM     ", wpm);
     std::printf("\n");
-    int worse = 0;
+    int worse = 0, worseThanTold = 0;
     double worstClean = 0;
     for (const Row& row : rows) {
         for (int english = 0; english < 2; ++english) {
             std::printf("%-22s %-9s", row.name, english ? "English" : "groups");
             for (double wpm : speeds) {
-                size_t errorsOurs = 0, errorsTheirs = 0, sent = 0;
+                size_t errorsOurs = 0, errorsTheirs = 0, errorsTold = 0, sent = 0;
                 for (int n = 0; n < kTexts; ++n) {
                     const uint32_t seed = uint32_t(1000 * wpm + 10 * n + english);
                     const std::string text = english ? std::string(kEnglish[n]) : RandomGroups(20, seed);
@@ -177,22 +181,27 @@ int main(int argc, char** argv)
                     if (show == row.name)
                         std::printf("\n  sent    %s\n  decoded %s\n", text.c_str(), decoded.c_str());
                     errorsOurs += EditDistance(decoded, text);
-                    errorsTheirs += EditDistance(DecodeWithLibcw(keying), text);
+                    errorsTheirs += EditDistance(DecodeWithLibcw(keying, 12), text);
+                    errorsTold += EditDistance(DecodeWithLibcw(keying, int(wpm)), text);
                     sent += text.size();
                 }
                 const double ours = 100.0 * double(errorsOurs) / double(sent);
                 const double theirs = 100.0 * double(errorsTheirs) / double(sent);
+                const double told = 100.0 * double(errorsTold) / double(sent);
                 if (ours > theirs)
                     ++worse;
+                if (ours > told)
+                    ++worseThanTold;
                 if (row.model.jitter <= 0.10 && row.model.dashUnits == 3 && row.model.characterGapUnits == 3
                     && row.model.speedAtStart == 1 && row.model.speedAtEnd == 1)
                     worstClean = std::max(worstClean, ours);
-                std::printf(" | %5.1f / %5.1f", ours, theirs);
+                std::printf(" | %5.1f / %5.1f / %5.1f", ours, theirs, told);
             }
             std::printf("\n");
         }
     }
-    std::printf("\ncells where Quillbox is worse than libcw: %d\n", worse);
+    std::printf("\ncells where Quillbox is worse than libcw from a cold start: %d\n", worse);
+    std::printf("cells where Quillbox is worse than libcw started at the sender's speed: %d\n", worseThanTold);
     std::printf("worst Quillbox rate for perfect sending and jitter up to 10 %%: %.1f %%\n", worstClean);
     return 0;
 }
